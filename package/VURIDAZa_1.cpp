@@ -1,0 +1,1 @@
+#include "package/VURIDAZa_1.h"
