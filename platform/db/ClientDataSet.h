@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/rtl/Classes.h"
@@ -41,13 +42,20 @@ struct FieldDef {
     bool required = false;
     bool readonly = false;
     FieldKind kind = FieldKind::Data;
+    // Further FIELD attributes in file order, and the FIELD's child elements
+    // (a nested table's FIELDS, field PARAMs) as XML, both written back as read.
+    std::vector<std::pair<std::string, std::string>> extra_attributes;
+    std::string inner_xml;
 };
 
 class TClientDataSet;
 
 // One field of the current record. Reads and writes go to the record buffer;
 // writes need the dataset in Edit or Insert state (or CalcFields for a
-// calculated field).
+// calculated field). Values of every field type are kept as the packet's text
+// ("8.5", "19950202T01:05:03000", "TRUE"); AsString gives that text. A field
+// object stays valid across Close/Open: while closed it raises the closed-
+// dataset error, and reopened it is the field of the same name again.
 class TField {
 public:
     const std::string& FieldName() const;
@@ -68,7 +76,8 @@ private:
     friend class TClientDataSet;
     TField(TClientDataSet* dataset, int index) : dataset_(dataset), index_(index) {}
     TClientDataSet* dataset_;
-    int index_;
+    int index_;     // position in the open dataset's fields; -1 while closed
+    FieldDef def_;  // kept while closed, so a held field still names itself
 };
 
 using TBookmark = std::uint64_t;  // stable across inserts and deletes of other rows
@@ -80,10 +89,17 @@ public:
     std::string ClassName() const override { return "TClientDataSet"; }
 
     // --- file and lifetime ---
-    std::string FileName;      // a Windows path, mapped through rtl::Paths()
+    // A Windows path, mapped through rtl::Paths(); a path starting with '/' is
+    // taken as a host path as it stands (tools and tests on host files).
+    std::string FileName;
     bool ReadOnly = false;
-    void Open();               // loads FileName (or creates an empty table from the field defs)
-    void Close();              // writes FileName back when changed, then empties the table
+    // Loads FileName (or, without a FileName, creates an empty table from the
+    // field defs). A file that does not load raises EDatabaseError (or
+    // rtl::EFileError) naming it, and the dataset stays closed.
+    void Open();
+    // Writes FileName back when changed, then empties the table. Pending
+    // edits are cancelled. A failed write raises and leaves the dataset open.
+    void Close();
     bool Active() const;
     void SetActive(bool active);
     DataSetState State() const;
@@ -119,9 +135,11 @@ public:
     void Delete();
 
     // --- filter ---
-    // Expressions: = <> < > <= >=, LIKE with %, IS [NOT] NULL, AND, OR, NOT,
-    // brackets, 'strings', numbers, field names. A bad expression raises
-    // EDatabaseError naming it when Filtered is switched on (or set while on).
+    // Expressions: = <> < > <= >=, LIKE with % and _, IS [NOT] NULL, AND, OR,
+    // NOT, brackets, 'strings', numbers, field names (see FilterExpression.h).
+    // Text comparisons are case-sensitive. A bad expression raises
+    // EDatabaseError naming it when Filtered is switched on (or set while on),
+    // and changes nothing.
     void SetFilter(std::string_view expression);
     const std::string& Filter() const;
     void SetFiltered(bool filtered);
@@ -152,6 +170,7 @@ public:
 private:
     friend class TField;
     struct Impl;
+    static std::unique_ptr<TField> NewField(TClientDataSet* dataset, int index);
     std::unique_ptr<Impl> impl_;
 };
 

@@ -23,7 +23,8 @@ public:
     char CurrentDrive() const;
 
     // "C:\a\b.xml", "c:/a/b.xml" or "\a\b.xml" -> <directory of C>/a/b.xml.
-    // "." is dropped and ".." never climbs above the drive's directory.
+    // "." is dropped and ".." never climbs above the drive's directory. Names
+    // are matched to existing entries ignoring case, as Windows does.
     // Raises EFileError naming the path for an unmapped drive or a path that
     // is not absolute (no drive and no leading separator).
     std::filesystem::path ToHost(std::string_view windows_path) const;

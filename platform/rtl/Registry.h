@@ -22,13 +22,15 @@ inline constexpr HKEY HKEY_USERS = 0x80000003u;
 
 // Where HKEY_CURRENT_USER lives; set by the host (or the CLI) from the
 // installation root. Without a file the hive is empty and kept in memory.
+// Every change is written to the file at once (atomically, and only when the
+// data really changed); reads see the file as it was when the key was opened.
 void SetRegistryFile(const std::filesystem::path& file);
 std::filesystem::path RegistryFile();
 
 class TRegistry {
 public:
     TRegistry();
-    ~TRegistry();  // closes the key (writing the file if a value changed)
+    ~TRegistry();  // closes the key; every change is already in the file
     TRegistry(const TRegistry&) = delete;
     TRegistry& operator=(const TRegistry&) = delete;
 
@@ -48,13 +50,18 @@ public:
     // Typed reads raise rtl::Exception when the value is missing or of another type.
     std::int32_t ReadInteger(std::string_view name) const;
     std::string ReadString(std::string_view name) const;
-    bool ReadBool(std::string_view name) const;     // stored as an integer, non-zero is true
+    bool ReadBool(std::string_view name) const;        // stored as an integer, non-zero is true
     double ReadCurrency(std::string_view name) const;  // binary 8-byte value / 10000
     double ReadDate(std::string_view name) const;      // binary 8-byte double
 
     void WriteString(std::string_view name, std::string_view value);
     void WriteInteger(std::string_view name, std::int32_t value);
+    void WriteCurrency(std::string_view name, double value);  // binary 8-byte value * 10000
+    void WriteDate(std::string_view name, double value);      // binary 8-byte double
     bool DeleteValue(std::string_view name);
+
+    // The open key's full path ("HKEY_CURRENT_USER\Software\X"), "" when none is open.
+    std::string CurrentPath() const;
 
 private:
     struct Impl;

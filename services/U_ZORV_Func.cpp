@@ -1,0 +1,232 @@
+#include "services/U_ZORV_Func.h"
+
+#include <fmt/format.h>
+
+#include <cstdio>
+#include <utility>
+
+#include "platform/rtl/Errors.h"
+#include "platform/rtl/Paths.h"
+#include "platform/rtl/Text.h"
+
+namespace U_ZORV_Func {
+
+std::string v_Diretorio_Package;
+db::TClientDataSet* vg_cds_config = nullptr;
+
+namespace {
+
+constexpr const char* kKnownPackagesKey = "\\Software\\Borland\\Delphi\\6.0\\Known Packages";
+
+void DefaultMensagem(const std::string& Title, const std::string& Text) {
+    if (Title.empty())
+        fmt::print(stderr, "{}\n", Text);
+    else
+        fmt::print(stderr, "{}: {}\n", Title, Text);
+}
+
+TMensagemHook& MensagemHook() {
+    static TMensagemHook hook = DefaultMensagem;
+    return hook;
+}
+
+// A currency or date as text: shortest decimal form, "." as separator.
+std::string DecimalText(double value) {
+    return fmt::format("{}", value);
+}
+
+// Resumes the dataset's controls however the search ends.
+class ControlsDisabled {
+public:
+    explicit ControlsDisabled(db::TClientDataSet& dataset) : dataset_(dataset) {
+        dataset_.DisableControls();
+    }
+    ~ControlsDisabled() { dataset_.EnableControls(); }
+    ControlsDisabled(const ControlsDisabled&) = delete;
+    ControlsDisabled& operator=(const ControlsDisabled&) = delete;
+
+private:
+    db::TClientDataSet& dataset_;
+};
+
+}  // namespace
+
+// --- package directory and data files ----------------------------------------
+
+std::vector<std::string> FN_Chaves_Registry(rtl::HKEY RootKey, const std::string& Key) {
+    rtl::TRegistry registry;
+    registry.RootKey = RootKey;
+    registry.OpenKey(Key, true);
+    return registry.GetValueNames();
+}
+
+std::string FN_Diretorio_Package(const std::string& PackageName) {
+    const std::vector<std::string> list =
+        FN_Chaves_Registry(rtl::HKEY_CURRENT_USER, kKnownPackagesKey);
+    const std::size_t length = rtl::Utf8Length(PackageName);
+    const std::string wanted = rtl::AnsiUpperCase(PackageName);
+    std::string result;
+    for (const std::string& name : list) {
+        const std::u32string chars = rtl::DecodeUtf8(name);
+        const std::size_t from = chars.size() > length ? chars.size() - length : 0;
+        // The last match wins: the loop runs on.
+        if (rtl::AnsiUpperCase(rtl::EncodeUtf8(chars.substr(from))) == wanted)
+            result = name;
+    }
+    return result;
+}
+
+rtl::Variant FN_Ler_Registry(rtl::HKEY RootKey, const std::string& Key,
+                             const std::string& ValueName, std::int16_t VarType) {
+    rtl::TRegistry registry;
+    registry.RootKey = RootKey;
+    registry.OpenKey(Key, true);
+    switch (VarType) {
+        case rtl::varInteger:
+            return rtl::Variant(registry.ReadInteger(ValueName));
+        case rtl::varCurrency:
+            return rtl::Variant(DecimalText(registry.ReadCurrency(ValueName)));
+        case rtl::varDate:
+            return rtl::Variant(DecimalText(registry.ReadDate(ValueName)));
+        case rtl::varBoolean:
+            return rtl::Variant(rtl::AnsiUpperCase(registry.ReadString(ValueName)) == "TRUE");
+        case rtl::varString:
+            return rtl::Variant(registry.ReadString(ValueName));
+        default:
+            return rtl::Variant();
+    }
+}
+
+void PR_Abre_DataSet(db::TClientDataSet& DataSet, const std::string& FileName) {
+    const std::string path = v_Diretorio_Package + "\\" + FileName;
+    if (!rtl::FileExists(path))
+        return;
+    try {
+        // Closing writes the old file back only when it changed, and the
+        // dataset never overwrites a file that failed to load.
+        DataSet.Close();
+        DataSet.FileName = path;
+        DataSet.Open();
+    } catch (const rtl::EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        // what() of a platform error is its Message().
+        PR_Mensagem("", std::string(e.what()) + "\r\nDirectory: " + v_Diretorio_Package +
+                            "\r\nFile: " + FileName);
+    }
+}
+
+bool FN_Locate(db::TClientDataSet& DataSet, const std::string& FieldName, const std::string& Value,
+               bool Exact) {
+    bool result = false;
+    const std::string wanted = rtl::AnsiUpperCase(Value);
+    ControlsDisabled suspended(DataSet);
+    DataSet.First();
+    const bool empty = DataSet.Eof();
+    const db::TBookmark first = empty ? db::TBookmark{} : DataSet.GetBookmark();
+    while (!DataSet.Eof() && !result) {
+        const std::string text = rtl::AnsiUpperCase(DataSet.FieldByName(FieldName).Text());
+        result = Exact ? text == wanted : text.find(wanted) != std::string::npos;
+        if (!result)
+            DataSet.Next();
+    }
+    if (!result && !empty)
+        DataSet.GotoBookmark(first);
+    return result;
+}
+
+// --- configuration store -------------------------------------------------------
+
+bool FN_Existe_Valor_Config(const std::string& Key) {
+    if (vg_cds_config == nullptr)
+        vg_cds_config = new db::TClientDataSet(nullptr);
+    // A store left open on a file that has since gone would answer from the
+    // old content: close it, so the call fails as for a missing file.
+    if (vg_cds_config->Active() && !rtl::FileExists(v_Diretorio_Package + "\\" + kConfigFileName))
+        vg_cds_config->Close();
+    PR_Abre_DataSet(*vg_cds_config, kConfigFileName);
+    return FN_Locate(*vg_cds_config, "TX_CONFIG", Key, true);
+}
+
+rtl::Variant FN_Valor_Config(const std::string& Key) {
+    if (!FN_Existe_Valor_Config(Key))
+        return rtl::Variant();
+    rtl::Variant result;
+    switch (vg_cds_config->FieldByName("ID_TIPO_DADO").AsInteger()) {
+        case tpBoolean:
+            result = rtl::Variant(vg_cds_config->FieldByName("VL_CONFIG").AsInteger() == 0);
+            break;
+        case tpInteger:
+            result = rtl::Variant(vg_cds_config->FieldByName("VL_CONFIG").AsInteger());
+            break;
+        case tpString:
+            result = rtl::Variant(vg_cds_config->FieldByName("VL_CONFIG").AsString());
+            break;
+        default:
+            break;
+    }
+    vg_cds_config->Close();
+    return result;
+}
+
+void FN_Seta_Valor_Config(const std::string& Key, const std::string& Value, tTipo_DadoConfig Tipo) {
+    if (FN_Existe_Valor_Config(Key))
+        vg_cds_config->Edit();
+    else
+        vg_cds_config->Append();
+    vg_cds_config->FieldByName("TX_CONFIG").SetAsString(Key);
+    vg_cds_config->FieldByName("VL_CONFIG").SetAsString(Value);
+    vg_cds_config->FieldByName("ID_TIPO_DADO").SetAsInteger(static_cast<int>(Tipo));
+    vg_cds_config->Post();
+    vg_cds_config->Close();
+}
+
+// --- messages --------------------------------------------------------------------
+
+void PR_Mensagem(const std::string& Title, const std::string& Text) {
+    MensagemHook()(Title, Text);
+}
+
+TMensagemHook SetMensagemHook(TMensagemHook hook) {
+    if (!hook)
+        hook = DefaultMensagem;
+    return std::exchange(MensagemHook(), std::move(hook));
+}
+
+// --- helpers ----------------------------------------------------------------------
+
+rtl::Variant IIF(bool Condition, const rtl::Variant& TrueValue, const rtl::Variant& FalseValue) {
+    return Condition ? TrueValue : FalseValue;
+}
+
+std::string FN_Prepara_String(const std::string& S, const std::string& Pad, int Len, bool AtRight) {
+    const std::size_t len = Len > 0 ? static_cast<std::size_t>(Len) : 0;
+    std::u32string chars = rtl::DecodeUtf8(S);
+    if (chars.size() > len)
+        chars = AtRight ? chars.substr(chars.size() - len) : chars.substr(0, len);
+    const std::string text = rtl::Trim(rtl::EncodeUtf8(chars));
+    const std::size_t have = rtl::Utf8Length(text);
+    std::string padding;
+    for (std::size_t i = have; i < len; ++i)
+        padding += Pad;
+    return AtRight ? text + padding : padding + text;
+}
+
+std::string FN_Remove_Caracteres(const std::string& Chars, const std::string& S) {
+    const std::u32string remove = rtl::DecodeUtf8(Chars);
+    std::u32string kept;
+    for (char32_t c : rtl::DecodeUtf8(S))
+        if (remove.find(c) == std::u32string::npos)
+            kept += c;
+    return rtl::EncodeUtf8(kept);
+}
+
+// --- unit lifetime ----------------------------------------------------------------
+
+void Initialization() {}
+
+void Finalization() {
+    v_Diretorio_Package.clear();
+}
+
+}  // namespace U_ZORV_Func
