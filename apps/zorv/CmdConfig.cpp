@@ -40,8 +40,7 @@ const char* TypeName(std::int64_t type) {
 // Opens (on the first run, creates) the installation and finds the package
 // directory the way the package does at load: from the known-packages key.
 host::Installation OpenInstallation(const Context& context) {
-    host::Installation installation(host::Installation::ResolveRoot(context.root));
-    installation.OpenOrCreate(ZORV_DATA_DIR);
+    host::Installation installation = UseInstallation(context);
     v_Diretorio_Package = FN_Diretorio_Package(host::kPackageFileName);
     if (const auto slash = v_Diretorio_Package.rfind('\\'); slash != std::string::npos)
         v_Diretorio_Package.erase(slash);

@@ -68,8 +68,7 @@ std::vector<std::string> SplitNames(const std::string& list) {
 class Session {
   public:
     Session(const Context& context, const fs::path& form) {
-        host::Installation installation(host::Installation::ResolveRoot(context.root));
-        installation.OpenOrCreate(ZORV_DATA_DIR);
+        UseInstallation(context);
         host::TPackageLoader::RegisterStaticPackage(VURIDAZa_1::kPackageFileName,
                                                     &ZorvPackageEntry);
         ide_ = host::THeadlessIde::Create();

@@ -4,6 +4,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "host/Installation.h"
+
 #include <stdexcept>
 #include <string>
 
@@ -24,6 +26,11 @@ struct Context {
     std::string root;  // --root, else ZORV_ROOT, else the user's data home
     int exit_code = kOk;
 };
+
+// The installation of this run (--root, $ZORV_ROOT or the user's data home),
+// created on the first run from the bundled data and the built package module,
+// with drive C and the registry set up for it.
+host::Installation UseInstallation(const Context& context);
 
 void AddCdsCommands(CLI::App& app, Context& context);
 void AddConfigCommands(CLI::App& app, Context& context);

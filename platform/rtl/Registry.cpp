@@ -73,8 +73,10 @@ std::string JoinKey(std::string base, std::string_view relative) {
         std::size_t end = relative.find('\\', start);
         if (end == std::string_view::npos)
             end = relative.size();
-        if (end > start)
-            base += "\\" + std::string(relative.substr(start, end - start));
+        if (end > start) {
+            base += '\\';
+            base += relative.substr(start, end - start);
+        }
         start = end + 1;
     }
     return base;

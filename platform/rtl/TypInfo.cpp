@@ -196,9 +196,34 @@ void TClassInfo::SetParent(const TClassInfo* parent) {
 
 TClassRegistry::TClassRegistry() = default;
 
+namespace {
+
+// Declarations waiting for the registry's first use; a function-local static so
+// libraries may add to it from their own static initialisers in any order.
+std::vector<void (*)()>& PendingDeclarations() {
+    static std::vector<void (*)()> pending;
+    return pending;
+}
+
+}  // namespace
+
 TClassRegistry& TClassRegistry::Instance() {
     static TClassRegistry registry;
+    if (!PendingDeclarations().empty())
+        registry.DeclarePending();
     return registry;
+}
+
+void TClassRegistry::DeclareOnFirstUse(void (*declare)()) {
+    PendingDeclarations().push_back(declare);
+}
+
+void TClassRegistry::DeclarePending() {
+    // Taken out first: a declaration uses the registry itself.
+    std::vector<void (*)()> pending;
+    pending.swap(PendingDeclarations());
+    for (void (*declare)() : pending)
+        declare();
 }
 
 TClassInfo& TClassRegistry::RegisterClass(std::string name, std::string_view parent,

@@ -119,6 +119,10 @@ class TClassInfo {
 class TClassRegistry {
   public:
     static TClassRegistry& Instance();
+    // Has declare run before the registry's next use, so a library can make its
+    // classes known without paying for them at load in a process that never
+    // looks a class up.
+    static void DeclareOnFirstUse(void (*declare)());
 
     // Registers a class under its parent (which must be registered already;
     // empty for a root class) or returns the one registered under that name.
@@ -132,6 +136,7 @@ class TClassRegistry {
 
   private:
     TClassRegistry();
+    void DeclarePending();
     std::deque<TClassInfo> classes_;
     std::vector<std::pair<std::string, TClassInfo*>> index_;  // upper-cased name, sorted
     std::uint64_t generation_ = 1;

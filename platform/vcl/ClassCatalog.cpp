@@ -930,7 +930,13 @@ std::map<std::string, FactoryEntry>& Factories() {
     return factories;
 }
 
+// Once, and apart from the types: a factory registered at load must not make
+// the whole catalog load with it.
 void RegisterDefaults() {
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
     auto& f = Factories();
     const auto add = [&](const char* name, TComponentFactory make) {
         f[rtl::UpperCase(name)] = {std::move(make), true};
@@ -1115,15 +1121,17 @@ void RegisterClassCatalog() {
     RegisterDefaults();
 }
 
-// Registered at load so the run-time type operations know the catalog as soon
-// as the library is in the process.
+// Known to the run-time type operations as soon as the library is in the
+// process, but declared only when the registry is first used: commands that
+// never look a class up do not pay for the catalog.
 namespace {
-[[maybe_unused]] const bool kRegistered = (RegisterClassCatalog(), true);
+[[maybe_unused]] const bool kRegistered =
+    (rtl::TClassRegistry::DeclareOnFirstUse(&RegisterClassCatalog), true);
 }  // namespace
 
 void RegisterComponentFactory(std::string class_name, TComponentFactory factory,
                               bool for_descendants) {
-    RegisterClassCatalog();
+    RegisterDefaults();
     Factories()[rtl::UpperCase(class_name)] = {std::move(factory), for_descendants};
 }
 

@@ -168,7 +168,7 @@ class ChildIndex {
     }
 
     std::unordered_map<const rtl::TComponent*, Map> roots_;
-    const std::vector<rtl::TComponent*> empty_;
+    const std::vector<rtl::TComponent*> empty_{};
 };
 
 // The stored values brought up to date with what lives outside them: the

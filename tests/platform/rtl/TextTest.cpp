@@ -24,6 +24,9 @@ TEST(AnsiCase, ComparesIgnoringCase) {
     EXPECT_LT(rtl::AnsiCompareText("abc", "ABD"), 0);
     EXPECT_EQ(rtl::AnsiCompareText("hk_lp", "HK_LP"), 0);
     EXPECT_FALSE(rtl::SameText("ç", "Ç"));  // ASCII-only variant
+    EXPECT_TRUE(rtl::SameText("tButton1_z", "TBUTTON1_Z"));
+    EXPECT_FALSE(rtl::SameText("Caption", "Captio"));
+    EXPECT_FALSE(rtl::SameText("a@", "A`"));  // neighbours of the letters stay apart
 }
 
 TEST(Win1252, RoundTripsEveryByte) {

@@ -180,4 +180,24 @@ TEST_F(TypInfoTest, WritesTellTheChangeObservers) {
     EXPECT_THAT(heard, ::testing::ElementsAre("Left"));
 }
 
+// A library's classes are declared on the registry's next use, once, and the
+// declaration may use the registry itself without running again.
+int deferred_runs = 0;
+void DeclareDeferred() {
+    ++deferred_runs;
+    auto& r = rtl::TClassRegistry::Instance();
+    r.RegisterClass("TTiDeferredBase", "", "Test");
+    r.RegisterClass("TTiDeferred", "TTiDeferredBase", "Test");
+}
+
+TEST(TypInfoDeferredTest, DeclaredOnceBeforeTheNextLookUp) {
+    rtl::TClassRegistry::DeclareOnFirstUse(&DeclareDeferred);
+    EXPECT_EQ(deferred_runs, 0);
+    const rtl::TClassInfo* cls = rtl::FindClassInfo("ttideferred");
+    ASSERT_NE(cls, nullptr);
+    EXPECT_TRUE(cls->InheritsFrom("TTiDeferredBase"));
+    rtl::FindClassInfo("TTiDeferredBase");
+    EXPECT_EQ(deferred_runs, 1);
+}
+
 }  // namespace
