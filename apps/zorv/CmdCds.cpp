@@ -10,6 +10,7 @@
 #include <string>
 
 #include "apps/zorv/Commands.h"
+#include "apps/zorv/TextOutput.h"
 #include "platform/db/ClientDataSet.h"
 #include "platform/rtl/Files.h"
 
@@ -34,61 +35,9 @@ std::string TypeName(const db::FieldDef& def) {
     return def.subtype.empty() ? def.xml_type : def.xml_type + ":" + def.subtype;
 }
 
-// Tab-separated text: \N is NULL; tab, line breaks and backslash are escaped.
+// Tab-separated text: \N is NULL.
 std::string TsvValue(const db::TField& field) {
-    if (field.IsNull())
-        return "\\N";
-    std::string out;
-    for (const char c : field.AsString()) {
-        switch (c) {
-            case '\t':
-                out += "\\t";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
-
-std::string JsonString(std::string_view text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (u < 0x20) {
-                    out += fmt::format("\\u{:04x}", u);
-                } else {
-                    out += c;
-                }
-        }
-    }
-    return out + "\"";
+    return field.IsNull() ? "\\N" : TsvText(field.AsString());
 }
 
 void Dump(const std::string& path, bool json) {
@@ -123,12 +72,18 @@ void Dump(const std::string& path, bool json) {
             out += fmt::format("{}\t{}\t{}\n", def.name, TypeName(def), def.width);
         }
         out += '\n';
-        for (int i = 0; i < count; ++i)
-            out += (i ? "\t" : "") + cds.Fields(i).FieldName();
+        for (int i = 0; i < count; ++i) {
+            if (i)
+                out += '\t';
+            out += cds.Fields(i).FieldName();
+        }
         out += '\n';
         for (cds.First(); !cds.Eof(); cds.Next()) {
-            for (int i = 0; i < count; ++i)
-                out += (i ? "\t" : "") + TsvValue(cds.Fields(i));
+            for (int i = 0; i < count; ++i) {
+                if (i)
+                    out += '\t';
+                out += TsvValue(cds.Fields(i));
+            }
             out += '\n';
         }
     }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "apps/zorv/Commands.h"
+#include "apps/zorv/TextOutput.h"
 #include "host/HeadlessIde.h"
 #include "host/Installation.h"
 #include "ide/U_Funcoes_IOTA.h"
@@ -158,47 +159,6 @@ struct PropsOptions {
     bool json = false;
 };
 
-std::string JsonString(std::string_view text) {
-    std::string out = "\"";
-    for (char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (u < 0x20) {
-            out += fmt::format("\\u{:04x}", u);
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
-}
-
-// A value on one tab-separated line: tabs, line breaks and backslashes escaped.
-std::string TsvText(std::string_view text) {
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-            case '\t':
-                out += "\\t";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
-
-// The value as JSON of its own type: numbers, true/false, strings, null.
 std::string JsonValue(const rtl::Variant& value) {
     switch (value.kind()) {
         case rtl::Variant::Kind::Integer:
