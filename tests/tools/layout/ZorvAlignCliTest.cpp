@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 
@@ -68,6 +69,9 @@ struct AlignCase {
     const char* prop;
     const char* expected;  // `zorv props` output for the selected names afterwards
 };
+
+// Shown in test names and failures as "hcenter H1,H2,H3,H4".
+void PrintTo(const AlignCase& c, std::ostream* os) { *os << c.rule << ' ' << c.select; }
 
 class ZorvAlign : public ZorvCli, public ::testing::WithParamInterface<AlignCase> {};
 
