@@ -1,5 +1,7 @@
 #include "host/IdeMainMenu.h"
 
+#include <fmt/format.h>
+
 #include <vector>
 
 namespace host {
@@ -156,8 +158,8 @@ void BuildIdeMainMenu(vcl::TMainMenu& menu, vcl::TActionList& actions, vcl::TIma
         for (const ItemSpec& item_spec : spec.items) {
             auto* item = new vcl::TMenuItem(&menu);
             if (item_spec.name[0] == '\0') {
-                item->SetName(std::string(spec.name) + "Separator" + std::to_string(++separators));
-                item->Caption = "-";
+                item->SetName(fmt::format("{}Separator{}", spec.name, ++separators));
+                item->Caption.assign(1, '-');  // "= \"-\"" trips GCC 12's -Wrestrict at -O3
                 top->Add(item);
                 continue;
             }

@@ -8,6 +8,8 @@
 #include "platform/rtl/Text.h"
 #include "platform/vcl/ClassCatalog.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Menus.h"
+#include "platform/vcl/StdControlsCatalog.h"
 
 namespace vcl {
 
@@ -64,6 +66,7 @@ TAlign AlignFromString(std::string_view text) {
 TDesignComponent::TDesignComponent(rtl::TComponent* owner, std::string class_name)
     : rtl::TComponent(owner), class_name_(std::move(class_name)) {
     RegisterClassCatalog();
+    RegisterStandardControls();
     DesignDataOf(*this);
 }
 
@@ -76,6 +79,7 @@ const rtl::TClassInfo* TDesignComponent::ClassInfo() const {
 TControl::TControl(rtl::TComponent* owner, std::string class_name)
     : rtl::TComponent(owner), class_name_(std::move(class_name)) {
     RegisterClassCatalog();
+    RegisterStandardControls();
     DesignDataOf(*this);
 }
 
@@ -167,6 +171,71 @@ bool TControl::SetBoolProp(std::string_view name, bool value) {
 
 bool TControl::SetStrProp(std::string_view name, const std::string& value) {
     return rtl::TrySetPropValue(this, name, rtl::Variant(value));
+}
+
+void TControl::Click() {
+    if (OnClick && EventsEnabled())
+        OnClick(this);
+}
+
+void TControl::DblClick() {
+    if (OnDblClick && EventsEnabled())
+        OnDblClick(this);
+}
+
+void TControl::MouseMove(std::uint8_t shift, int x, int y) {
+    if (OnMouseMove && EventsEnabled())
+        OnMouseMove(this, shift, x, y);
+}
+
+void TControl::MouseLeave() {
+    if (OnMouseLeave && EventsEnabled())
+        OnMouseLeave(this);
+}
+
+namespace {
+
+// Where the names of a control's references live: a form's own components for
+// the form itself (even when the application owns it), else the owner's.
+const rtl::TComponent& ReferenceRoot(const TControl& control) {
+    if (dynamic_cast<const TCustomForm*>(&control) || !control.Owner())
+        return control;
+    return *control.Owner();
+}
+
+}  // namespace
+
+TPopupMenu* TControl::PopupMenu() const {
+    if (!rtl::GetPropInfo(this, "PopupMenu"))
+        return nullptr;
+    const std::string name = StrProp("PopupMenu");
+    if (name.empty())
+        return nullptr;
+    return dynamic_cast<TPopupMenu*>(ReferenceRoot(*this).FindComponent(name));
+}
+
+bool TControl::SetPopupMenu(TPopupMenu* menu) {
+    if (menu && (menu->Name().empty() || menu->Owner() != &ReferenceRoot(*this)))
+        return false;
+    if (!rtl::GetPropInfo(this, "PopupMenu"))
+        return false;
+    // Stored by name, as the form file holds it.
+    DesignDataOf(*this).Set(
+        "PopupMenu", menu ? MakeIdentValue(menu->Name()) : MakeIdentValue("nil"), ClassInfo());
+    PropertyChanged("PopupMenu");
+    return true;
+}
+
+bool TControl::CanReceiveInput() const {
+    for (const TControl* c = this; c; c = c->Parent()) {
+        if (!c->Enabled() || !c->Visible())
+            return false;
+    }
+    return true;
+}
+
+bool TControl::EventsEnabled() const {
+    return !HasState(rtl::csLoading) && !HasState(rtl::csDesigning) && !HasState(rtl::csDestroying);
 }
 
 rtl::TComponent* TControl::GetParentComponent() const {

@@ -9,6 +9,7 @@
 // created for; ClassName() and the run-time type information follow that name.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,12 @@ TAlign AlignFromString(std::string_view text);  // alNone for an unknown text
 
 class TWinControl;
 class TCustomForm;
+class TPopupMenu;
+
+using TNotifyEvent = std::function<void(rtl::TComponent* Sender)>;
+// Shift state of mouse and key events: ssShift, ssCtrl, ssAlt bits (see Menus.h).
+using TMouseMoveEvent =
+    std::function<void(rtl::TComponent* Sender, std::uint8_t Shift, int X, int Y)>;
 
 // A non-visual component of a class without a C++ class (TTable, TDataSource,
 // TDataModule, an unknown third-party component).
@@ -89,6 +96,28 @@ class TControl : public rtl::TComponent {
     bool SetIntProp(std::string_view name, std::int64_t value);
     bool SetBoolProp(std::string_view name, bool value);
     bool SetStrProp(std::string_view name, const std::string& value);
+
+    // --- user input ---
+    // A front end (or a script) reports the user's actions here; the control
+    // updates its state and runs its handlers.
+    TNotifyEvent OnClick;
+    TNotifyEvent OnDblClick;
+    TMouseMoveEvent OnMouseMove;
+    TNotifyEvent OnMouseLeave;
+    virtual void Click();
+    virtual void DblClick();
+    void MouseMove(std::uint8_t shift, int x, int y);
+    void MouseLeave();
+    // The menu a right click opens: the one the PopupMenu property names (a
+    // vcl::TPopupMenu of the same owner); nullptr when none or not of that class.
+    TPopupMenu* PopupMenu() const;
+    // Names the menu in the PopupMenu property; false when the class does not
+    // publish it or the menu cannot be referenced (no name, another owner).
+    bool SetPopupMenu(TPopupMenu* menu);
+    // Whether the control reacts to the user: visible and enabled, up to its form.
+    bool CanReceiveInput() const;
+    // Events run only at run time: not while loading nor on a designed form.
+    bool EventsEnabled() const;
 
     // rtl::TComponent
     rtl::TComponent* GetParentComponent() const override;

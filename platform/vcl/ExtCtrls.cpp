@@ -45,4 +45,48 @@ void TTimer::Update() {
     });
 }
 
+// --- radio groups ------------------------------------------------------------------
+
+rtl::TStrings* TCustomRadioGroup::Items() const {
+    return dynamic_cast<rtl::TStrings*>(rtl::GetObjectProp(this, "Items"));
+}
+
+int TCustomRadioGroup::ItemIndex() const {
+    const int index = IntProp("ItemIndex");
+    const rtl::TStrings* items = Items();
+    return items && index < items->Count() ? index : -1;
+}
+
+void TCustomRadioGroup::SetItemIndex(int index) {
+    const rtl::TStrings* items = Items();
+    const int count = items ? items->Count() : 0;
+    if (index < -1)
+        index = -1;
+    if (index >= count)
+        index = count - 1;
+    SetIntProp("ItemIndex", index);
+}
+
+void TCustomRadioGroup::ClickItem(int index) {
+    const rtl::TStrings* items = Items();
+    if (!items || index < 0 || index >= items->Count())
+        return;
+    SetItemIndex(index);
+    Click();
+}
+
+// --- images ----------------------------------------------------------------------------
+
+void TImageControl::SetPicture(TImage picture) {
+    picture_ = std::move(picture);
+    PropertyChanged("Picture");
+}
+
+void TImageControl::SetIconId(int id) {
+    if (icon_id_ == id)
+        return;
+    icon_id_ = id;
+    PropertyChanged("Picture");
+}
+
 }  // namespace vcl

@@ -97,10 +97,12 @@ class BinaryFormReader {
         const auto type = ReadLittle<std::uint16_t>();
         if (type != 10)
             Fail(1, "resource header of a type other than RCDATA");
-        if (ReadByte() == 0xFF) {
+        const std::uint8_t first = ReadByte();
+        if (first == 0xFF) {
             ReadLittle<std::uint16_t>();
         } else {
-            while (ReadByte() != 0) {
+            // The first byte read may already be the terminator (an empty name).
+            for (std::uint8_t c = first; c != 0; c = ReadByte()) {
             }
         }
         ReadLittle<std::uint16_t>();  // memory flags

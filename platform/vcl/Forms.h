@@ -5,9 +5,12 @@
 // classic Windows metrics the form files of the era were made with. A form file
 // stores one of the two pairs; the form keeps storing that pair and derives the other.
 
+#include <exception>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/vcl/Controls.h"

@@ -261,8 +261,10 @@ TEST(FormBinaryTest, DeepNestingIsAnErrorNotACrash) {
 
 TEST(FormBinaryTest, OddClassNamesReadBack) {
     // A leading FF would mark a numbered resource and a zero would end the name.
-    // A class name of 240 bytes or more must not read as a flags byte.
-    for (const std::string& class_name : {"\xFF\xFFTForm"s, "T\0X"s, std::string(250, 'T')}) {
+    // A class name of 240 bytes or more must not read as a flags byte; one of
+    // only such bytes leaves an empty resource name ("\xC3\xBF" is y-diaeresis, FF).
+    for (const std::string& class_name : {"\xFF\xFFTForm"s, "T\0X"s, std::string(250, 'T'),
+                                          "\xC3\xBF\xC3\xBF"s, "\0"s}) {
         DfmObject root;
         root.class_name = class_name;
         const std::string binary = WriteBinaryForm(root, true);

@@ -1,0 +1,3 @@
+object Form3:ÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿ
+  Font.StããÂãyle = []dCrOrder = 13
+end
