@@ -139,14 +139,14 @@ TEST_F(ShippedData, EveryFileOpensWithItsFieldsAndTextsFitTheirWidths) {
         }
         for (ds->First(); !ds->Eof(); ds->Next()) {
             for (int i = 0; i < ds->FieldCount(); ++i) {
-                const auto& spec = file.fields[static_cast<std::size_t>(i)];
+                const auto& expected = file.fields[static_cast<std::size_t>(i)];
                 db::TField& field = ds->Fields(i);
-                if (spec.width == 0) {
-                    EXPECT_NO_THROW(field.AsInteger()) << spec.name << " of record " << ds->RecNo();
+                if (expected.width == 0) {
+                    EXPECT_NO_THROW(field.AsInteger()) << expected.name << " of record " << ds->RecNo();
                 } else {
                     EXPECT_LE(rtl::Utf8Length(field.AsString()),
-                              static_cast<std::size_t>(spec.width))
-                        << spec.name << ": " << field.AsString();
+                              static_cast<std::size_t>(expected.width))
+                        << expected.name << ": " << field.AsString();
                 }
             }
         }
