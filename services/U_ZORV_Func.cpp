@@ -225,8 +225,26 @@ std::string FN_Remove_Caracteres(const std::string& Chars, const std::string& S)
 
 void Initialization() {}
 
+std::vector<tResource_String> v_Resource_Strings;
+
+std::string FN_Get_Component_StringResource(const std::string& FormName, const std::string& Key) {
+    const std::size_t searched = v_Resource_Strings.empty() ? 0 : v_Resource_Strings.size() - 1;
+    if (searched == 0)
+        return "";
+    const std::string form = rtl::AnsiUpperCase(FormName);
+    const std::string key = rtl::AnsiUpperCase(Key);
+    for (std::size_t i = 0; i < searched; ++i) {
+        const tResource_String& entry = v_Resource_Strings[i];
+        if (rtl::AnsiUpperCase(entry.NM_FORM) == form &&
+            rtl::AnsiUpperCase(entry.NM_COMPONENTE) == key)
+            return entry.TX_REFERENTE;
+    }
+    return "";
+}
+
 void Finalization() {
     v_Diretorio_Package.clear();
+    std::vector<tResource_String>().swap(v_Resource_Strings);
 }
 
 }  // namespace U_ZORV_Func

@@ -111,8 +111,27 @@ std::string FN_Prepara_String(const std::string& S, const std::string& Pad, int 
 // S without any character that occurs in Chars (compared by code point).
 std::string FN_Remove_Caracteres(const std::string& Chars, const std::string& S);
 
+// --- UI text table ----------------------------------------------------------------
+
+// One entry of the text table: copies of NM_FORM, NM_COMPONENTE and TX_REFERENTE.
+struct tResource_String {
+    std::string NM_FORM;
+    std::string NM_COMPONENTE;
+    std::string TX_REFERENTE;
+};
+
+// The text table in memory: one element per record of the text file plus a
+// last, empty one that is never searched. Filled each time the text-table
+// holder is created; released at finalization.
+extern std::vector<tResource_String> v_Resource_Strings;
+
+// The text of the first entry (in file order) whose form name and key equal
+// FormName and Key ignoring case; "" when there is none. Pass "" as FormName
+// for texts that belong to no form.
+std::string FN_Get_Component_StringResource(const std::string& FormName, const std::string& Key);
+
 // --- unit lifetime ----------------------------------------------------------------
 void Initialization();
-void Finalization();  // releases v_Diretorio_Package
+void Finalization();  // releases v_Diretorio_Package and v_Resource_Strings
 
 }  // namespace U_ZORV_Func
