@@ -1,6 +1,11 @@
 # Compiler settings shared by every target of the project.
 add_library(zorv_build_options INTERFACE)
 target_compile_options(zorv_build_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor)
+# GCC 12 reports false -Wrestrict overlaps in std::string assignments at -O3
+# (GCC bug 105329); the warning is off there rather than worked around per line.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(zorv_build_options INTERFACE -Wno-restrict)
+endif()
 if(ZORV_WERROR)
   target_compile_options(zorv_build_options INTERFACE -Werror)
 endif()
