@@ -4,6 +4,7 @@
 
 #include "package/U_ZORV_Reg.h"
 #include "services/U_ZORV_Func.h"
+#include "ui/U_ZORV_Msg.h"
 
 namespace VURIDAZa_1 {
 
@@ -61,13 +62,13 @@ const toolsapi::TPackageEntry kEntry{
 }  // namespace
 
 const std::vector<TUnitEntry>& Units() {
-    // Only U_ZORV_Func and U_ZORV_Reg do work in these sections; the others
+    // Only U_ZORV_Msg, U_ZORV_Func and U_ZORV_Reg do work in these sections; the others
     // are listed so the order stays the one the package was built with.
     static const std::vector<TUnitEntry> units{
         {"U_ZORV_Resource", nullptr, nullptr},
         {"U_Funcoes_IOTA", nullptr, nullptr},
         {"U_ZORV_Tpl_Modal", nullptr, nullptr},
-        {"U_ZORV_Msg", nullptr, nullptr},
+        {"U_ZORV_Msg", &U_ZORV_Msg::Initialization, &U_ZORV_Msg::Finalization},
         {"U_ZORV_Func", &U_ZORV_Func::Initialization, &U_ZORV_Func::Finalization},
         {"U_ZORV_Notifier", nullptr, nullptr},
         {"U_ZORV_Config", nullptr, nullptr},

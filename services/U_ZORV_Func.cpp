@@ -8,6 +8,9 @@
 #include "platform/rtl/Errors.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/Text.h"
+#include "platform/vcl/DBCtrls.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Mask.h"
 
 namespace U_ZORV_Func {
 
@@ -23,6 +26,21 @@ void DefaultMensagem(const std::string& Title, const std::string& Text) {
         fmt::print(stderr, "{}\n", Text);
     else
         fmt::print(stderr, "{}: {}\n", Title, Text);
+}
+
+bool DefaultConfirma(const std::string& Title, const std::string& Text) {
+    DefaultMensagem(Title, Text);
+    return false;
+}
+
+TConfirmaHook& ConfirmaHook() {
+    static TConfirmaHook hook = DefaultConfirma;
+    return hook;
+}
+
+TFormDesignedQuery& FormDesignedQuery() {
+    static TFormDesignedQuery query = [](const vcl::TCustomForm&) { return false; };
+    return query;
 }
 
 TMensagemHook& MensagemHook() {
@@ -185,6 +203,93 @@ void FN_Seta_Valor_Config(const std::string& Key, const std::string& Value, tTip
 
 void PR_Mensagem(const std::string& Title, const std::string& Text) {
     MensagemHook()(Title, Text);
+}
+
+bool FN_Confirma(const std::string& Title, const std::string& Text) {
+    return ConfirmaHook()(Title, Text);
+}
+
+TConfirmaHook SetConfirmaHook(TConfirmaHook hook) {
+    if (!hook)
+        hook = DefaultConfirma;
+    return std::exchange(ConfirmaHook(), std::move(hook));
+}
+
+TFormDesignedQuery SetFormDesignedQuery(TFormDesignedQuery query) {
+    if (!query)
+        query = [](const vcl::TCustomForm&) { return false; };
+    return std::exchange(FormDesignedQuery(), std::move(query));
+}
+
+bool FN_Formulario_Movel(const vcl::TCustomForm* Own, const vcl::TCustomForm* Form,
+                         bool AllowParented, bool Force) {
+    if (Form == nullptr)
+        return false;
+    if (Force)
+        return true;
+    const std::string own_name = Own ? Own->Name() : std::string();
+    return (AllowParented || Form->Parent() == nullptr) && Form->Name() != own_name &&
+           !FormDesignedQuery()(*Form) && Form->Visible();
+}
+
+void PR_Ativa_CKB_Auto(const vcl::TCustomForm* Form, vcl::TControl* Sender) {
+    if (Form == nullptr || !Form->Visible() || Sender == nullptr)
+        return;
+    for (int i = 1; i < Form->ComponentCount(); ++i) {
+        auto* check_box = dynamic_cast<vcl::TCheckBox*>(Form->Components(i));
+        if (check_box && check_box->Tag() == Sender->Tag())
+            FN_Ativa_CKB(check_box, Sender);
+    }
+}
+
+bool FN_Ativa_CKB(vcl::TCheckBox* CheckBox, vcl::TControl* Sender) {
+    if (Sender == nullptr)
+        return false;
+    bool Filled = false;
+    if (auto* combo = dynamic_cast<vcl::TComboBox*>(Sender))
+        Filled = combo->ItemIndex() != -1;
+    else if (auto* radio = dynamic_cast<vcl::TRadioGroup*>(Sender))
+        Filled = radio->ItemIndex() != -1;
+    else if (auto* edit = dynamic_cast<vcl::TEdit*>(Sender))
+        Filled = !rtl::Trim(edit->Text()).empty();
+    else if (auto* lookup = dynamic_cast<vcl::TDBLookupComboBox*>(Sender))
+        Filled = !rtl::Trim(lookup->Text()).empty();
+    else if (auto* masked = dynamic_cast<vcl::TCustomMaskEdit*>(Sender))
+        Filled = masked->Text() != vcl::FormatMaskText(masked->EditMask(), "");
+    if (CheckBox != nullptr)
+        CheckBox->SetChecked(Filled);
+    return Filled;
+}
+
+void PR_Limpa_Componentes(const vcl::TCustomForm* Form, vcl::TCheckBox* Sender) {
+    if (Form == nullptr || !Form->Visible() || Sender == nullptr || Sender->Checked())
+        return;
+    for (int i = 1; i < Form->ComponentCount(); ++i) {
+        rtl::TComponent* C = Form->Components(i);
+        if (C == Sender || C->Tag() == 0 || C->Tag() != Sender->Tag())
+            continue;
+        if (auto* combo = dynamic_cast<vcl::TComboBox*>(C)) {
+            rtl::TStrings* items = combo->Items();
+            const bool second_is_e = items && items->Count() > 1 && items->Strings(1) == "E";
+            combo->SetItemIndex(second_is_e ? 1 : 0);
+        }
+        if (auto* edit = dynamic_cast<vcl::TEdit*>(C))
+            edit->SetText("");
+        if (auto* check_box = dynamic_cast<vcl::TCheckBox*>(C))
+            check_box->SetChecked(false);
+        if (auto* radio = dynamic_cast<vcl::TRadioGroup*>(C))
+            radio->SetItemIndex(-1);
+        if (auto* masked = dynamic_cast<vcl::TCustomMaskEdit*>(C))
+            masked->SetText("");
+        if (auto* lookup = dynamic_cast<vcl::TDBLookupComboBox*>(C)) {
+            if (lookup->KeyFieldIsNumeric())
+                lookup->SetKeyValue(rtl::Variant(0));
+            else if (lookup->KeyFieldIsString())
+                lookup->SetKeyValue(rtl::Variant(std::string()));
+            else
+                lookup->SetKeyValue(rtl::Variant());
+        }
+    }
 }
 
 TMensagemHook SetMensagemHook(TMensagemHook hook) {

@@ -12,6 +12,8 @@
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Registry.h"
 #include "platform/rtl/Variant.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
 
 namespace U_ZORV_Func {
 
@@ -75,6 +77,68 @@ void PR_Mensagem(const std::string& Title, const std::string& Text);
 using TMensagemHook = std::function<void(const std::string& Title, const std::string& Text)>;
 // Returns the hook that was installed before.
 TMensagemHook SetMensagemHook(TMensagemHook hook);
+
+// Asks Text in the message box with OK and Cancel; true exactly when the box
+// closed with OK (Cancel, Escape and the close box answer no).
+bool FN_Confirma(const std::string& Title, const std::string& Text);
+
+// What FN_Confirma does, installed like the message hook. Until the message
+// box unit installs its own (or after SetConfirmaHook({})) the question goes
+// to stderr and is answered no.
+using TConfirmaHook = std::function<bool(const std::string& Title, const std::string& Text)>;
+TConfirmaHook SetConfirmaHook(TConfirmaHook hook);
+
+// --- forms and filter controls -------------------------------------------------------
+
+// Makes a form of class T owned by the application's main form, storing it in
+// Ref before its constructor runs. A failing constructor leaves Ref nullptr
+// and raises. An MDI child is shown; a normal form is shown modally and Ref
+// is cleared afterwards (the main form still owns it); other styles are only made.
+template <class T>
+void PR_Exibe_Child(T*& Ref) {
+    static_assert(std::is_base_of_v<vcl::TCustomForm, T>, "PR_Exibe_Child shows forms");
+    void* memory = ::operator new(sizeof(T));
+    Ref = static_cast<T*>(memory);
+    T* form = nullptr;
+    try {
+        form = new (memory) T(vcl::Application()->MainForm());
+    } catch (...) {
+        Ref = nullptr;
+        ::operator delete(memory);
+        throw;
+    }
+    const std::string style = form->FormStyle();
+    if (style == "fsMDIChild") {
+        form->Show();
+    } else if (style.empty() || style == "fsNormal") {
+        form->ShowModal();
+        Ref = nullptr;
+    }
+}
+
+// Whether a form has a form designer attached (it is being designed). The IDE
+// host installs the real question; by default no form is.
+using TFormDesignedQuery = std::function<bool(const vcl::TCustomForm& Form)>;
+TFormDesignedQuery SetFormDesignedQuery(TFormDesignedQuery query);
+
+// Whether the layout tools may move Form: false for none, true when Force,
+// else when it is not parented (unless AllowParented), is not Own (by name),
+// is not being designed and is visible.
+bool FN_Formulario_Movel(const vcl::TCustomForm* Own, const vcl::TCustomForm* Form,
+                         bool AllowParented, bool Force);
+
+// For a visible Form: every check box owned by it (from position 1 on) whose
+// Tag equals Sender's goes, with Sender, to FN_Ativa_CKB.
+void PR_Ativa_CKB_Auto(const vcl::TCustomForm* Form, vcl::TControl* Sender);
+
+// Whether Sender holds a filter value (a selected item, a non-blank text, a
+// masked edit differing from its empty template); CheckBox, when given,
+// takes that state. A missing Sender answers false and touches nothing.
+bool FN_Ativa_CKB(vcl::TCheckBox* CheckBox, vcl::TControl* Sender);
+
+// When the filter check box Sender has just been cleared on a visible Form,
+// empties the controls (position 1 on, Tag not 0) that share its Tag.
+void PR_Limpa_Componentes(const vcl::TCustomForm* Form, vcl::TCheckBox* Sender);
 
 // --- helpers ----------------------------------------------------------------------
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "apps/zorv/Commands.h"
+#include "apps/zorv/HeadlessSession.h"
 #include "apps/zorv/TextOutput.h"
 #include "host/HeadlessIde.h"
 #include "host/Installation.h"
@@ -64,68 +65,7 @@ std::vector<std::string> SplitNames(const std::string& list) {
     return names;
 }
 
-// The headless IDE with the package loaded the way the IDE loads it (from the
-// known-packages key of the installation's registry), and one form open.
-class Session {
-  public:
-    Session(const Context& context, const fs::path& form) {
-        UseInstallation(context);
-        host::TPackageLoader::RegisterStaticPackage(VURIDAZa_1::kPackageFileName,
-                                                    &ZorvPackageEntry);
-        ide_ = host::THeadlessIde::Create();
-        try {
-            Start(form);
-        } catch (...) {
-            ide_->Shutdown();
-            throw;
-        }
-    }
-    ~Session() {
-        editor_.reset();
-        if (ide_)
-            ide_->Shutdown();
-    }
-    Session(const Session&) = delete;
-    Session& operator=(const Session&) = delete;
-
-    host::TFormEditor& Editor() { return *editor_; }
-
-    // The designer component of each name, in order; a name not on the form is bad input.
-    std::vector<toolsapi::Ref<toolsapi::IOTAComponent>> Components(
-        const std::vector<std::string>& names) {
-        std::vector<toolsapi::Ref<toolsapi::IOTAComponent>> found;
-        for (const std::string& name : names) {
-            auto comp = editor_->FindComponent(name);
-            if (!comp)
-                throw UsageError(fmt::format("{}: no component named {}", form_.string(), name));
-            found.push_back(comp);
-        }
-        return found;
-    }
-
-  private:
-    void Start(const fs::path& form) {
-        // What the IDE would show in its error report goes to stderr.
-        ide_->OnError = [](const std::string& message) {
-            fmt::print(stderr, "zorv: {}\n", message);
-        };
-        ide_->Packages().LoadKnownPackages();
-        if (!ide_->Packages().Find(VURIDAZa_1::kPackageFileName))
-            ide_->Packages().Load(std::string(host::kPackageDirectory) + "\\" +
-                                  VURIDAZa_1::kPackageFileName);
-        if (!fs::exists(form))
-            throw UsageError(fmt::format("{}: file not found", form.string()));
-        auto module = ide_->OpenUnitModule(form);
-        editor_ = module ? module->Form() : nullptr;
-        if (!editor_)
-            throw UsageError(fmt::format("{}: not a form file", form.string()));
-        form_ = form;
-    }
-
-    std::shared_ptr<host::THeadlessIde> ide_;
-    std::shared_ptr<host::TFormEditor> editor_;
-    fs::path form_;
-};
+using Session = HeadlessSession;
 
 struct AlignOptions {
     std::string rule;

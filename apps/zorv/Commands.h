@@ -36,5 +36,6 @@ void AddCdsCommands(CLI::App& app, Context& context);
 void AddConfigCommands(CLI::App& app, Context& context);
 void AddDfmCommands(CLI::App& app, Context& context);
 void AddDesignerCommands(CLI::App& app, Context& context);  // align, props
+void AddMenuCommands(CLI::App& app, Context& context);
 
 }  // namespace zorv_cli

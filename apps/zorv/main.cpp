@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
     AddConfigCommands(app, context);
     AddDfmCommands(app, context);
     AddDesignerCommands(app, context);
+    AddMenuCommands(app, context);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
