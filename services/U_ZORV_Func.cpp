@@ -348,6 +348,9 @@ std::string FN_Get_Component_StringResource(const std::string& FormName, const s
 }
 
 void Finalization() {
+    // The store lives for the package's lifetime; freeing it here keeps an
+    // unloaded package from leaving it behind.
+    FN_Destroi_Objeto(vg_cds_config);
     v_Diretorio_Package.clear();
     std::vector<tResource_String>().swap(v_Resource_Strings);
 }
