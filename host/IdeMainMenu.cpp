@@ -149,16 +149,16 @@ void BuildIdeMainMenu(vcl::TMainMenu& menu, vcl::TActionList& actions, vcl::TIma
                 command();
         };
     };
-    for (const MenuSpec& spec : Menus()) {
+    for (const MenuSpec& menu_def : Menus()) {
         auto* top = new vcl::TMenuItem(&menu);
-        top->SetName(spec.name);
-        top->Caption = spec.caption;
+        top->SetName(menu_def.name);
+        top->Caption = menu_def.caption;
         menu.Items()->Add(top);
         int separators = 0;
-        for (const ItemSpec& item_spec : spec.items) {
+        for (const ItemSpec& item_spec : menu_def.items) {
             auto* item = new vcl::TMenuItem(&menu);
             if (item_spec.name[0] == '\0') {
-                item->SetName(fmt::format("{}Separator{}", spec.name, ++separators));
+                item->SetName(fmt::format("{}Separator{}", menu_def.name, ++separators));
                 item->Caption.assign(1, '-');  // "= \"-\"" trips GCC 12's -Wrestrict at -O3
                 top->Add(item);
                 continue;
@@ -169,7 +169,7 @@ void BuildIdeMainMenu(vcl::TMainMenu& menu, vcl::TActionList& actions, vcl::TIma
             action->Caption = item_spec.caption;
             action->Hint = item_spec.hint;
             action->ShortCut = item_spec.shortcut;
-            action->Category = spec.name;
+            action->Category = menu_def.name;
             if (item_spec.with_image)
                 action->ImageIndex = images.AddSolid(Colour(images.Count()));
             item->SetName(std::string(item_spec.name) + "Item");
