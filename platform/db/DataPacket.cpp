@@ -362,33 +362,6 @@ constexpr bool WordNeedsEscape(std::uint64_t v) {
             HasByte(v, '>')) != 0;
 }
 
-// One character of a UTF-8 text at text[i]; an invalid byte is read as Windows-1252.
-char32_t DecodeAt(std::string_view text, std::size_t& i) {
-    const auto b0 = static_cast<unsigned char>(text[i]);
-    std::size_t len = 0;
-    char32_t cp = 0;
-    char32_t min = 0;
-    if ((b0 & 0xE0) == 0xC0) {
-        len = 2, cp = b0 & 0x1F, min = 0x80;
-    } else if ((b0 & 0xF0) == 0xE0) {
-        len = 3, cp = b0 & 0x0F, min = 0x800;
-    } else if ((b0 & 0xF8) == 0xF0) {
-        len = 4, cp = b0 & 0x07, min = 0x10000;
-    }
-    bool valid = len != 0 && i + len <= text.size();
-    for (std::size_t k = 1; valid && k < len; ++k) {
-        const auto b = static_cast<unsigned char>(text[i + k]);
-        valid = (b & 0xC0) == 0x80;
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    if (valid && cp >= min && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF)) {
-        i += len;
-        return cp;
-    }
-    ++i;
-    return rtl::Win1252ToCodePoint(b0);
-}
-
 // Names as the parser accepts them: a letter, '_' or ':' first, then also
 // digits, '.' and '-'; bytes above 127 (non-ASCII letters) anywhere.
 bool IsXmlName(std::string_view name) {
@@ -460,7 +433,7 @@ void AppendEscapedXml(std::string& out, std::string_view text) {
                     ++i;
                     break;
                 default: {
-                    const char32_t cp = c < 128 ? (++i, char32_t{c}) : DecodeAt(text, i);
+                    const char32_t cp = rtl::NextCodePoint(text, i);
                     char buffer[16];
                     auto [end, ec] =
                         std::to_chars(buffer, buffer + sizeof buffer, std::uint32_t{cp});

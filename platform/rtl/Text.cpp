@@ -49,17 +49,7 @@ std::size_t ValidSequenceLength(std::string_view text, std::size_t i, char32_t& 
 // Calls f(code point) for each character of a UTF-8 text, decoding leniently.
 template <typename F>
 void ForEachCodePoint(std::string_view text, F&& f) {
-    for (std::size_t i = 0; i < text.size();) {
-        char32_t cp;
-        const std::size_t len = ValidSequenceLength(text, i, cp);
-        if (len == 0) {
-            f(Win1252ToCodePoint(static_cast<unsigned char>(text[i])));
-            ++i;
-        } else {
-            f(cp);
-            i += len;
-        }
-    }
+    for (std::size_t i = 0; i < text.size();) f(NextCodePoint(text, i));
 }
 
 template <typename F>

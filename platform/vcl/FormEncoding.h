@@ -27,38 +27,6 @@ inline bool IsAscii(std::string_view text) {
     return true;
 }
 
-// The code point at text[i], advancing i; a byte that starts no valid UTF-8
-// sequence is read as Windows-1252, as rtl::DecodeUtf8 does.
-inline char32_t NextCodePoint(std::string_view text, std::size_t& i) {
-    const auto b0 = static_cast<unsigned char>(text[i]);
-    if (b0 < 0x80) {
-        ++i;
-        return b0;
-    }
-    std::size_t len = 0;
-    char32_t cp = 0;
-    char32_t min = 0;
-    if ((b0 & 0xE0) == 0xC0) {
-        len = 2, cp = b0 & 0x1F, min = 0x80;
-    } else if ((b0 & 0xF0) == 0xE0) {
-        len = 3, cp = b0 & 0x0F, min = 0x800;
-    } else if ((b0 & 0xF8) == 0xF0) {
-        len = 4, cp = b0 & 0x07, min = 0x10000;
-    }
-    bool valid = len != 0 && i + len <= text.size();
-    for (std::size_t k = 1; valid && k < len; ++k) {
-        const auto b = static_cast<unsigned char>(text[i + k]);
-        valid = (b & 0xC0) == 0x80;
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    if (!valid || cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        ++i;
-        return rtl::Win1252ToCodePoint(b0);
-    }
-    i += len;
-    return cp;
-}
-
 // Windows-1252 bytes (names and strings of old files) to UTF-8.
 inline void AppendWin1252(std::string& out, std::string_view bytes) {
     if (IsAscii(bytes)) {

@@ -64,7 +64,7 @@ DfmType StringTypeFor(std::string_view utf8) {
     std::size_t utf16_units = 0;
     std::size_t utf8_bytes = 0;
     for (std::size_t i = 0; i < utf8.size();) {
-        const char32_t cp = form_encoding::NextCodePoint(utf8, i);
+        const char32_t cp = rtl::NextCodePoint(utf8, i);
         utf16_units += cp >= 0x10000 ? 2 : 1;
         utf8_bytes += cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
     }

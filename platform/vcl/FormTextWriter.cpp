@@ -370,7 +370,7 @@ class TextFormWriter {
         }
         units_.clear();
         for (std::size_t pos = 0; pos < text.size();) {
-            const char32_t cp = form_encoding::NextCodePoint(text, pos);
+            const char32_t cp = rtl::NextCodePoint(text, pos);
             if (ansi) {
                 const int byte = rtl::CodePointToWin1252(cp);
                 if (byte >= 0x80 || (byte >= ' ' && byte != '\'')) {
