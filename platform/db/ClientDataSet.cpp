@@ -151,6 +151,20 @@ struct TClientDataSet::Impl {
             self.OnStateChange(self);
         NotifyControls();
     }
+    // A new, empty record in Insert state: before the current one, or at the end.
+    void BeginInsert(bool at_current) {
+        CheckCanModify();
+        CheckBrowseMode();
+        buffer = PacketRow{};
+        buffer.cells.resize(data_count);
+        insert_index = at_current && !view.empty() ? view[cur] : packet.rows.size();
+        ComputeCalc(&buffer, calc);
+        SetState(DataSetState::Insert);
+        if (self.AfterInsert)
+            self.AfterInsert(self);
+        if (self.AfterScroll)
+            self.AfterScroll(self);
+    }
     void Scrolled() {
         RefreshCalc();
         if (self.AfterScroll)
@@ -702,35 +716,9 @@ bool TClientDataSet::BookmarkValid(TBookmark bookmark) const {
     return false;
 }
 
-void TClientDataSet::Append() {
-    Impl& impl = *impl_;
-    impl.CheckCanModify();
-    impl.CheckBrowseMode();
-    impl.buffer = PacketRow{};
-    impl.buffer.cells.resize(impl.data_count);
-    impl.insert_index = impl.packet.rows.size();
-    impl.ComputeCalc(&impl.buffer, impl.calc);
-    impl.SetState(DataSetState::Insert);
-    if (AfterInsert)
-        AfterInsert(*this);
-    if (AfterScroll)
-        AfterScroll(*this);
-}
+void TClientDataSet::Append() { impl_->BeginInsert(false); }
 
-void TClientDataSet::Insert() {
-    Impl& impl = *impl_;
-    impl.CheckCanModify();
-    impl.CheckBrowseMode();
-    impl.buffer = PacketRow{};
-    impl.buffer.cells.resize(impl.data_count);
-    impl.insert_index = impl.view.empty() ? impl.packet.rows.size() : impl.view[impl.cur];
-    impl.ComputeCalc(&impl.buffer, impl.calc);
-    impl.SetState(DataSetState::Insert);
-    if (AfterInsert)
-        AfterInsert(*this);
-    if (AfterScroll)
-        AfterScroll(*this);
-}
+void TClientDataSet::Insert() { impl_->BeginInsert(true); }
 
 void TClientDataSet::Edit() {
     Impl& impl = *impl_;
