@@ -11,6 +11,7 @@
 #include "platform/vcl/Forms.h"
 #include "services/U_ZORV_Func.h"
 #include "tools/layout/U_ZORV_Align.h"
+#include "ui/PackageIcons.h"
 #include "ui/U_ZORV_About.h"
 #include "ui/U_ZORV_Resource.h"
 
@@ -35,12 +36,6 @@ Ref<IOTAServices> Services(int line) {
     return InterfaceCast<IOTAServices>(BorlandIDEServices);
 }
 
-std::uint32_t GlyphColour(int index) {
-    const auto i = static_cast<std::uint32_t>(index);
-    return 0xFF000000u | (((i * 53u + 40u) & 0xFFu) << 16) | (((i * 97u + 80u) & 0xFFu) << 8) |
-           ((i * 31u + 120u) & 0xFFu);
-}
-
 // The text-table holder for the length of one operation: created when absent
 // (with the menu's artwork in its image list) and destroyed at the end, also
 // when the operation fails.
@@ -50,10 +45,6 @@ class HolderInUse {
         if (F_ZORV_Resource)
             return;
         F_ZORV_Resource = new U_ZORV_Resource::TF_ZORV_Resource(nullptr);
-        vcl::TImageList& images = *F_ZORV_Resource->il_Menu;
-        images.Clear();
-        for (int i = 0; i < kMenuGlyphCount; ++i)
-            images.Add(FN_Glifo_Menu(i));
     }
     ~HolderInUse() { FN_Destroi_Objeto(F_ZORV_Resource); }
     HolderInUse(const HolderInUse&) = delete;
@@ -96,20 +87,7 @@ void ShowModalTool(T*& form) {
 
 }  // namespace
 
-vcl::TImage FN_Glifo_Menu(int Index) {
-    vcl::TImage image;
-    image.Width = 16;
-    image.Height = 16;
-    image.Pixels.assign(16 * 16, GlyphColour(Index));
-    // A dark frame, so the glyphs stand out on any menu colour.
-    for (int k = 0; k < 16; ++k) {
-        image.Pixels[static_cast<std::size_t>(k)] = 0xFF202020u;
-        image.Pixels[static_cast<std::size_t>(15 * 16 + k)] = 0xFF202020u;
-        image.Pixels[static_cast<std::size_t>(k * 16)] = 0xFF202020u;
-        image.Pixels[static_cast<std::size_t>(k * 16 + 15)] = 0xFF202020u;
-    }
-    return image;
-}
+vcl::TImage FN_Glifo_Menu(int Index) { return zorv_icons::MenuIcon(Index); }
 
 int FN_Indice_Glifo(const vcl::TImage& Bitmap) {
     if (Bitmap.Empty())

@@ -9,6 +9,7 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/ImgList.h"
 #include "platform/vcl/Menus.h"
+#include "ui/PackageIcons.h"
 
 namespace U_ZORV_Reg {
 
@@ -81,7 +82,7 @@ extern int v_ID_Notifier;
 
 // The artwork of the menu's image list, slot by slot (13 slots), and the slot
 // a bitmap was copied from (-1 when it is none of them).
-inline constexpr int kMenuGlyphCount = 13;
+inline constexpr int kMenuGlyphCount = zorv_icons::kMenuIconCount;
 vcl::TImage FN_Glifo_Menu(int Index);
 int FN_Indice_Glifo(const vcl::TImage& Bitmap);
 

@@ -10,6 +10,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "services/U_ZORV_Func.h"
 #include "ui/EmbeddedLayouts.h"
+#include "ui/PackageIcons.h"
 
 namespace U_ZORV_Resource {
 
@@ -32,10 +33,7 @@ TF_ZORV_Resource::TF_ZORV_Resource(rtl::TComponent* AOwner)
     il_Menu = new vcl::TImageList(this);
     il_Menu->SetName("il_Menu");
     zorv_layout::LoadLayout(*this, "U_ZORV_Resource");
-    il_Menu->SetSize(16, 16);
-    // The glyphs are drawn by the menu; until then each slot holds an empty image.
-    for (int i = 0; i < kMenuImageCount; ++i)
-        il_Menu->Add(vcl::TImage{});
+    zorv_icons::LoadMenuIcons(*il_Menu);
     FormCreate(this);
 }
 

@@ -29,7 +29,6 @@ class TF_ZORV_Resource : public vcl::TForm {
 };
 
 inline constexpr const char* kResourceFileName = "VURIDAZa_msg.xml";
-inline constexpr int kMenuImageCount = 13;
 
 // The holder while one of its users needs it; nullptr otherwise.
 extern TF_ZORV_Resource* F_ZORV_Resource;
