@@ -304,15 +304,22 @@ void TVURIDAZa_New_Menu_Item::PR_OnClick_Align(rtl::TComponent* Sender) {
         item = FMenuZORVAlign;
     if (!item)
         return;
+    using U_ZORV_Align::F_ZORV_Align;
     if (item->Tag() == 0) {
         // The palette lives until unload; only its visibility follows the item.
-        if (!U_ZORV_Align::F_ZORV_Align) {
-            U_ZORV_Align::F_ZORV_Align = new U_ZORV_Align::TF_ZORV_Align(nullptr);
-            U_ZORV_Align::F_ZORV_Align->SetName("F_ZORV_Align");
+        // Its style is taken from the configuration once, at creation.
+        if (!F_ZORV_Align) {
+            const bool on_top = FN_Valor_Config("chk_Stay_On_Top").AsBoolean();
+            F_ZORV_Align = new U_ZORV_Align::TF_ZORV_Align(nullptr);
+            if (on_top)
+                F_ZORV_Align->SetFormStyle("fsStayOnTop");
         }
+        F_ZORV_Align->Show();
         item->SetTag(1);
     } else {
         item->SetTag(0);
+        if (F_ZORV_Align)
+            F_ZORV_Align->Hide();
     }
     HolderInUse holder;
     if (!holder.Images().GetBitmap(7 + static_cast<int>(item->Tag()), item->Bitmap))

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "platform/rtl/Text.h"
+#include "platform/vcl/FormStreaming.h"
 #include "platform/vcl/Menus.h"
 
 namespace vcl {
@@ -162,6 +163,20 @@ TToolButton* TToolBar::Buttons(int index) const {
         }
     }
     throw IndexError(index);
+}
+
+void TToolBar::Loaded() {
+    TWinControl::Loaded();
+    if (auto* images = dynamic_cast<TImageList*>(ReferencedComponent(*this, "Images"))) {
+        Images = images;
+        images->FreeNotification(this);
+    }
+}
+
+void TToolBar::Notification(rtl::TComponent* component, rtl::TOperation operation) {
+    TWinControl::Notification(component, operation);
+    if (operation == rtl::TOperation::opRemove && component == Images)
+        Images = nullptr;
 }
 
 // --- tree nodes ----------------------------------------------------------------------------

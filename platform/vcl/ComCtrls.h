@@ -78,6 +78,10 @@ class TToolBar : public TWinControl {
     int ButtonCount() const;
     TToolButton* Buttons(int index) const;  // raises rtl::EListError
     TImageList* Images = nullptr;
+
+    // Images named in the form file ("Images = il_botoes") is the owner's image list.
+    void Loaded() override;
+    void Notification(rtl::TComponent* component, rtl::TOperation operation) override;
 };
 
 // --- tree views --------------------------------------------------------------------------

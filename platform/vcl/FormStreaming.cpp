@@ -236,4 +236,23 @@ DfmObject WriteComponentTree(rtl::TComponent& root) {
     return WriteObject(root, root, index);
 }
 
+rtl::TComponent* ReferencedComponent(const rtl::TComponent& c, std::string_view prop) {
+    const TDesignData* data = FindDesignData(c);
+    const DfmValue* value = data ? data->Find(prop) : nullptr;
+    if (!value || value->type != DfmType::Ident || value->text.empty())
+        return nullptr;
+    // A root (the form) names its own components; any other component its owner's.
+    if (rtl::TComponent* own = c.FindComponent(value->text))
+        return own;
+    return c.Owner() ? c.Owner()->FindComponent(value->text) : nullptr;
+}
+
+std::string EventHandlerName(const rtl::TComponent& c, std::string_view event) {
+    const TDesignData* data = FindDesignData(c);
+    const DfmValue* value = data ? data->Find(event) : nullptr;
+    if (!value || value->type != DfmType::Ident)
+        return {};
+    return value->text;
+}
+
 }  // namespace vcl

@@ -21,6 +21,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/TypInfo.h"
@@ -49,5 +51,14 @@ void ReadComponentTreeInto(rtl::TComponent& root, const DfmObject& object,
 
 // The object tree of a live root and everything it writes.
 DfmObject WriteComponentTree(rtl::TComponent& root);
+
+// The component a reference property read from a form file names
+// ("Images = il_botoes"): one c owns (a form names its own components), else
+// one of c's owner; nullptr when the property names nothing there.
+rtl::TComponent* ReferencedComponent(const rtl::TComponent& c, std::string_view prop);
+
+// The method a form file assigns to an event of c ("OnClick = btnOkClick");
+// "" when it assigns none.
+std::string EventHandlerName(const rtl::TComponent& c, std::string_view event);
 
 }  // namespace vcl

@@ -1,5 +1,8 @@
 #include "platform/vcl/ImgList.h"
 
+#include "platform/rtl/Errors.h"
+#include "platform/rtl/TypInfo.h"
+
 namespace vcl {
 
 TImageList::TImageList(rtl::TComponent* owner) : rtl::TComponent(owner) {}
@@ -44,6 +47,23 @@ bool TImageList::GetBitmap(int index, TImage& out) const {
     }
     out = images_[static_cast<std::size_t>(index)];
     return true;
+}
+
+void TImageList::Loaded() {
+    rtl::TComponent::Loaded();
+    // A size that is absent or no number keeps the list's own.
+    auto stored = [this](const char* name, int current) {
+        const rtl::TPropInfo* prop = rtl::GetPropInfo(this, name);
+        rtl::Variant value;
+        if (!prop || !ReadPublished(*prop, value))
+            return current;
+        try {
+            return static_cast<int>(value.AsInteger());
+        } catch (const rtl::Exception&) {
+            return current;
+        }
+    };
+    SetSize(stored("Width", width_), stored("Height", height_));
 }
 
 }  // namespace vcl

@@ -38,6 +38,9 @@ class TImageList : public rtl::TComponent {
     bool GetBitmap(int index, TImage& out) const;
     void Clear() { images_.clear(); }
 
+    // Width and Height read from a form file give the list its size.
+    void Loaded() override;
+
   private:
     int width_ = 16;
     int height_ = 16;

@@ -7,6 +7,8 @@
 
 #include "platform/rtl/Errors.h"
 #include "platform/rtl/Text.h"
+#include "platform/vcl/DesignData.h"
+#include "platform/vcl/FormStreaming.h"
 
 namespace vcl {
 
@@ -230,12 +232,106 @@ void TMenuItem::Click() {
     }
 }
 
+rtl::TComponent* TMenuItem::GetParentComponent() const {
+    if (!parent_)
+        return rtl::TComponent::GetParentComponent();
+    if (parent_->menu_)
+        return parent_->menu_;
+    return parent_;
+}
+
+bool TMenuItem::HasParent() const {
+    return parent_ != nullptr || rtl::TComponent::HasParent();
+}
+
+void TMenuItem::SetParentComponent(rtl::TComponent* parent) {
+    TMenuItem* target = nullptr;
+    if (auto* menu = dynamic_cast<TMenu*>(parent))
+        target = menu->Items();
+    else
+        target = dynamic_cast<TMenuItem*>(parent);
+    if (!target) {
+        // Nested in something that is no menu: kept as a plain link.
+        if (parent_)
+            parent_->Remove(this);
+        rtl::TComponent::SetParentComponent(parent);
+        return;
+    }
+    rtl::TComponent::SetParentComponent(nullptr);
+    if (parent_ == target)
+        return;
+    if (parent_)
+        parent_->Remove(this);
+    target->Add(this);
+}
+
+namespace {
+
+// The field a published property of a menu item is kept in; false for the
+// properties that have none.
+bool SetItemField(TMenuItem& item, std::string_view name, const rtl::Variant& value) {
+    try {
+        if (rtl::SameText(name, "Caption"))
+            item.Caption = value.AsString();
+        else if (rtl::SameText(name, "Hint"))
+            item.Hint = value.AsString();
+        else if (rtl::SameText(name, "ShortCut"))
+            item.ShortCut = static_cast<TShortCut>(value.AsInteger());
+        else if (rtl::SameText(name, "ImageIndex"))
+            item.ImageIndex = static_cast<int>(value.AsInteger());
+        else if (rtl::SameText(name, "Checked"))
+            item.Checked = value.AsBoolean();
+        else if (rtl::SameText(name, "Enabled"))
+            item.Enabled = value.AsBoolean();
+        else if (rtl::SameText(name, "Visible"))
+            item.Visible = value.AsBoolean();
+        else if (rtl::SameText(name, "AutoCheck"))
+            item.AutoCheck = value.AsBoolean();
+        else
+            return false;
+    } catch (const rtl::Exception&) {
+        return false;  // a value of another type leaves the field as it was
+    }
+    return true;
+}
+
+}  // namespace
+
+void TMenuItem::Loaded() {
+    rtl::TComponent::Loaded();
+    if (const TDesignData* data = FindDesignData(*this)) {
+        for (const DfmProperty& p : data->Properties())
+            SetItemField(*this, p.name, DfmToVariant(p.value));
+    }
+}
+
+bool TMenuItem::WritePublished(const rtl::TPropInfo& prop, const rtl::Variant& value) {
+    if (!rtl::TComponent::WritePublished(prop, value))
+        return false;
+    SetItemField(*this, prop.Name, value);
+    return true;
+}
+
 TMenu::TMenu(rtl::TComponent* owner) : rtl::TComponent(owner), items_(new TMenuItem(this)) {
     items_->menu_ = this;
 }
 
 TMenu::~TMenu() {
     delete items_;
+}
+
+void TMenu::Loaded() {
+    rtl::TComponent::Loaded();
+    if (auto* images = dynamic_cast<TImageList*>(ReferencedComponent(*this, "Images"))) {
+        Images = images;
+        images->FreeNotification(this);
+    }
+}
+
+void TMenu::Notification(rtl::TComponent* component, rtl::TOperation operation) {
+    rtl::TComponent::Notification(component, operation);
+    if (operation == rtl::TOperation::opRemove && component == Images)
+        Images = nullptr;
 }
 
 namespace {

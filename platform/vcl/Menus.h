@@ -85,6 +85,16 @@ class TMenuItem : public rtl::TComponent {
     // Toggles Checked when AutoCheck, then runs OnClick, else executes Action.
     void Click();
 
+    // Read from a form file an item goes into the menu or item it is nested in;
+    // its parent component is that item, or the menu for a top-level item.
+    rtl::TComponent* GetParentComponent() const override;
+    bool HasParent() const override;
+    void SetParentComponent(rtl::TComponent* parent) override;
+    // The fields above take the values the form file gave (Caption, Checked,
+    // ShortCut, ...), and a published write (a translation) reaches them too.
+    void Loaded() override;
+    bool WritePublished(const rtl::TPropInfo& prop, const rtl::Variant& value) override;
+
   private:
     friend class TMenu;
     TMenuItem* parent_ = nullptr;
@@ -100,6 +110,10 @@ class TMenu : public rtl::TComponent {
     TImageList* Images = nullptr;
     // The item of the whole tree carrying this shortcut, or nullptr.
     TMenuItem* FindItemByShortCut(TShortCut shortcut) const;
+
+    // Images named in the form file ("Images = il_menu") is the owner's image list.
+    void Loaded() override;
+    void Notification(rtl::TComponent* component, rtl::TOperation operation) override;
 
   private:
     TMenuItem* items_;

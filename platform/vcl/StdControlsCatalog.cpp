@@ -9,7 +9,9 @@
 #include "platform/vcl/DataSource.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/ImgList.h"
 #include "platform/vcl/Mask.h"
+#include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/ValEdit.h"
 
@@ -22,6 +24,13 @@ void Add(const char* name) {
     RegisterComponentFactory(name, [](rtl::TComponent* owner, const rtl::TClassInfo& cls) {
         return new T(owner, cls.ClassName());
     });
+}
+
+// Classes whose objects carry a fixed class name.
+template <class T>
+void Make(const char* name) {
+    RegisterComponentFactory(
+        name, [](rtl::TComponent* owner, const rtl::TClassInfo&) { return new T(owner); });
 }
 
 // Properties whose catalog entry has no type yet, given the list type the
@@ -77,6 +86,12 @@ void RegisterStandardControls() {
     Add<TDBComboBox>("TDBComboBox");
     Add<TDBLookupComboBox>("TDBLookupComboBox");
     Add<TDBRichEdit>("TDBRichEdit");
+    // Menus and image lists are the run-time objects, so that a form's
+    // references to them (PopupMenu, Images) and their items work when read.
+    Make<TMainMenu>("TMainMenu");
+    Make<TPopupMenu>("TPopupMenu");
+    Make<TMenuItem>("TMenuItem");
+    Make<TImageList>("TImageList");
     RegisterComponentFactory("TScrollBox", [](rtl::TComponent* owner, const rtl::TClassInfo& cls) {
         return new TScrollingWinControl(owner, cls.ClassName());
     });

@@ -1,9 +1,18 @@
 #include "tools/layout/U_ZORV_Align.h"
 
+#include <fmt/format.h>
+
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "ide/U_Funcoes_IOTA.h"
+#include "package/U_ZORV_Reg.h"
+#include "platform/rtl/Errors.h"
+#include "platform/rtl/Text.h"
+#include "platform/vcl/FormStreaming.h"
+#include "ui/EmbeddedLayouts.h"
+#include "ui/PackageIcons.h"
 
 namespace U_ZORV_Align {
 
@@ -79,10 +88,152 @@ bool Selection(Ref<IOTAFormEditor>& editor, std::vector<Item>& items,
     return !items.empty();
 }
 
+template <class T>
+T* Make(rtl::TComponent* owner, const char* name) {
+    T* made = new T(owner);
+    made->SetName(name);
+    return made;
+}
+
 }  // namespace
 
-TF_ZORV_Align::TF_ZORV_Align(rtl::TComponent* owner) : rtl::TComponent(owner) {
-    SetName("F_ZORV_Align");
+TF_ZORV_Align::TF_ZORV_Align(rtl::TComponent* AOwner)
+    : U_ZORV_Tpl_Modal::TF_ZORV_Tpl_Modal(AOwner, "TF_ZORV_Align") {
+    tlb_padrao = Make<vcl::TToolBar>(this, "tlb_padrao");
+    tbtn_align_left = Make<vcl::TToolButton>(this, "tbtn_align_left");
+    tbtn_align_h_center = Make<vcl::TToolButton>(this, "tbtn_align_h_center");
+    tbtn_align_h_window = Make<vcl::TToolButton>(this, "tbtn_align_h_window");
+    tbtn_align_v_space = Make<vcl::TToolButton>(this, "tbtn_align_v_space");
+    tbtn_align_right = Make<vcl::TToolButton>(this, "tbtn_align_right");
+    tbtn_align_top = Make<vcl::TToolButton>(this, "tbtn_align_top");
+    tbtn_align_v_center = Make<vcl::TToolButton>(this, "tbtn_align_v_center");
+    tbtn_align_v_window = Make<vcl::TToolButton>(this, "tbtn_align_v_window");
+    tbtn_align_h_space = Make<vcl::TToolButton>(this, "tbtn_align_h_space");
+    tbtn_align_bottom = Make<vcl::TToolButton>(this, "tbtn_align_bottom");
+    tlb_adicionais = Make<vcl::TToolBar>(this, "tlb_adicionais");
+    tbtn_equal_width = Make<vcl::TToolButton>(this, "tbtn_equal_width");
+    tbtn_equal_height = Make<vcl::TToolButton>(this, "tbtn_equal_height");
+    tbtn_relative_parent = Make<vcl::TToolButton>(this, "tbtn_relative_parent");
+    tbtn_relative_class = Make<vcl::TToolButton>(this, "tbtn_relative_class");
+    il_botoes = Make<vcl::TImageList>(this, "il_botoes");
+    pm_opcoes = Make<vcl::TPopupMenu>(this, "pm_opcoes");
+    mi_StayOnTop = Make<vcl::TMenuItem>(this, "mi_StayOnTop");
+    zorv_layout::LoadLayout(*this, "U_ZORV_Align");
+    zorv_icons::LoadPaletteIcons(*il_botoes);
+    WireHandlers();
+}
+
+void TF_ZORV_Align::WireHandlers() {
+    using Handler = void (TF_ZORV_Align::*)(rtl::TComponent*);
+    static const std::pair<const char*, Handler> kHandlers[] = {
+        {"tbtn_align_leftClick", &TF_ZORV_Align::tbtn_align_leftClick},
+        {"tbtn_align_h_centerClick", &TF_ZORV_Align::tbtn_align_h_centerClick},
+        {"tbtn_align_h_windowClick", &TF_ZORV_Align::tbtn_align_h_windowClick},
+        {"tbtn_align_v_spaceClick", &TF_ZORV_Align::tbtn_align_v_spaceClick},
+        {"tbtn_align_rightClick", &TF_ZORV_Align::tbtn_align_rightClick},
+        {"tbtn_align_topClick", &TF_ZORV_Align::tbtn_align_topClick},
+        {"tbtn_align_v_centerClick", &TF_ZORV_Align::tbtn_align_v_centerClick},
+        {"tbtn_align_v_windowClick", &TF_ZORV_Align::tbtn_align_v_windowClick},
+        {"tbtn_align_h_spaceClick", &TF_ZORV_Align::tbtn_align_h_spaceClick},
+        {"tbtn_align_bottomClick", &TF_ZORV_Align::tbtn_align_bottomClick},
+        {"tbtn_equal_widthClick", &TF_ZORV_Align::tbtn_equal_widthClick},
+        {"tbtn_equal_heightClick", &TF_ZORV_Align::tbtn_equal_heightClick},
+        {"tbtn_relative_parentClick", &TF_ZORV_Align::tbtn_relative_parentClick},
+        {"tbtn_relative_classClick", &TF_ZORV_Align::tbtn_relative_classClick},
+        {"mi_StayOnTopClick", &TF_ZORV_Align::mi_StayOnTopClick},
+    };
+    // A handler the layout names but the class lacks is a broken build, reported
+    // as the platform's loader does ("method not found").
+    auto notify = [this](const rtl::TComponent& c, const std::string& name) -> vcl::TNotifyEvent {
+        for (const auto& entry : kHandlers) {
+            if (rtl::SameText(name, entry.first))
+                return [this, handler = entry.second](rtl::TComponent* Sender) {
+                    (this->*handler)(Sender);
+                };
+        }
+        throw rtl::Exception(
+            fmt::format("U_ZORV_Align.dfm: {}.OnClick: method {} not found", c.Name(), name));
+    };
+    for (int i = 0; i < ComponentCount(); ++i) {
+        rtl::TComponent* c = Components(i);
+        const std::string name = vcl::EventHandlerName(*c, "OnClick");
+        if (name.empty())
+            continue;
+        if (auto* control = dynamic_cast<vcl::TControl*>(c))
+            control->OnClick = notify(*c, name);
+        else if (auto* item = dynamic_cast<vcl::TMenuItem*>(c))
+            item->OnClick = notify(*c, name);
+    }
+    const std::string close = vcl::EventHandlerName(*this, "OnClose");
+    if (rtl::SameText(close, "FormClose"))
+        OnClose = [this](rtl::TComponent* Sender, vcl::TCloseAction& Action) {
+            FormClose(Sender, Action);
+        };
+    else if (!close.empty())
+        throw rtl::Exception(
+            fmt::format("U_ZORV_Align.dfm: {}.OnClose: method {} not found", Name(), close));
+}
+
+void TF_ZORV_Align::tbtn_align_leftClick(rtl::TComponent* /*Sender*/) {
+    PR_Iguala_Propriedade("Left");
+}
+void TF_ZORV_Align::tbtn_align_h_centerClick(rtl::TComponent* /*Sender*/) {
+    PR_Aplica_Regra(taCent_H_Comps);
+}
+void TF_ZORV_Align::tbtn_align_h_windowClick(rtl::TComponent* /*Sender*/) {
+    PR_Centraliza_Window(taCent_H_Window);
+}
+void TF_ZORV_Align::tbtn_align_v_spaceClick(rtl::TComponent* /*Sender*/) {
+    PR_Ajusta_Espacamento(taAjust_V_Comps);
+}
+void TF_ZORV_Align::tbtn_align_rightClick(rtl::TComponent* /*Sender*/) {
+    PR_Alinha_Extremos(taExtr_H_Comps);
+}
+void TF_ZORV_Align::tbtn_align_topClick(rtl::TComponent* /*Sender*/) {
+    PR_Iguala_Propriedade("Top");
+}
+void TF_ZORV_Align::tbtn_align_v_centerClick(rtl::TComponent* /*Sender*/) {
+    PR_Aplica_Regra(taCent_V_Comps);
+}
+void TF_ZORV_Align::tbtn_align_v_windowClick(rtl::TComponent* /*Sender*/) {
+    PR_Centraliza_Window(taCent_V_Window);
+}
+void TF_ZORV_Align::tbtn_align_h_spaceClick(rtl::TComponent* /*Sender*/) {
+    PR_Ajusta_Espacamento(taAjust_H_Comps);
+}
+void TF_ZORV_Align::tbtn_align_bottomClick(rtl::TComponent* /*Sender*/) {
+    PR_Alinha_Extremos(taExtr_V_Comps);
+}
+void TF_ZORV_Align::tbtn_equal_widthClick(rtl::TComponent* /*Sender*/) {
+    PR_Iguala_Propriedade("Width");
+}
+void TF_ZORV_Align::tbtn_equal_heightClick(rtl::TComponent* /*Sender*/) {
+    PR_Iguala_Propriedade("Height");
+}
+
+void TF_ZORV_Align::tbtn_relative_parentClick(rtl::TComponent* /*Sender*/) {
+    tbtn_relative_parent->SetImageIndex(tbtn_relative_parent->ImageIndex() == 14 ? 15 : 14);
+}
+
+void TF_ZORV_Align::tbtn_relative_classClick(rtl::TComponent* /*Sender*/) {
+    tbtn_relative_class->SetImageIndex(tbtn_relative_class->ImageIndex() == 12 ? 13 : 12);
+}
+
+void TF_ZORV_Align::mi_StayOnTopClick(rtl::TComponent* Sender) {
+    if (!Sender)
+        return;
+    Hide();
+    SetFormStyle(mi_StayOnTop->Checked ? "fsStayOnTop" : "fsNormal");
+    Show();
+}
+
+void TF_ZORV_Align::FormClose(rtl::TComponent* /*Sender*/, vcl::TCloseAction& /*Action*/) {
+    using U_ZORV_Reg::v_Inst_VURIDAZa;
+    if (v_Inst_VURIDAZa && v_Inst_VURIDAZa->FMenuZORVAlign)
+        v_Inst_VURIDAZa->FMenuZORVAlign->Click();
+    else
+        Hide();  // no menu entry to keep in step: the close box still hides the palette
+    throw rtl::EAbort();
 }
 
 void TF_ZORV_Align::PR_Iguala_Propriedade(const std::string& Propriedade) {
