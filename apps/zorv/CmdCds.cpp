@@ -10,7 +10,7 @@
 #include <string>
 
 #include "apps/zorv/Commands.h"
-#include "apps/zorv/TextOutput.h"
+#include "apps/zorv/Printers.h"
 #include "platform/db/ClientDataSet.h"
 #include "platform/rtl/Files.h"
 
@@ -18,82 +18,14 @@ namespace zorv_cli {
 
 namespace {
 
-// The dataset takes a path beginning with '/' as a host path.
-std::string HostFileName(const std::string& path) {
-    return std::filesystem::absolute(std::filesystem::path(path)).lexically_normal().string();
-}
-
-void OpenReadOnly(db::TClientDataSet& cds, const std::string& path) {
-    if (!std::filesystem::is_regular_file(path))
-        throw UsageError(path + ": no such file");
-    cds.ReadOnly = true;
-    cds.FileName = HostFileName(path);
-    cds.Open();
-}
-
-std::string TypeName(const db::FieldDef& def) {
-    return def.subtype.empty() ? def.xml_type : def.xml_type + ":" + def.subtype;
-}
-
-// Tab-separated text: \N is NULL.
-std::string TsvValue(const db::TField& field) {
-    return field.IsNull() ? "\\N" : TsvText(field.AsString());
-}
-
 void Dump(const std::string& path, bool json) {
-    db::TClientDataSet cds;
-    OpenReadOnly(cds, path);
-    std::string out;
-    const int count = cds.FieldCount();
-    if (json) {
-        out += "{\"fields\":[";
-        for (int i = 0; i < count; ++i) {
-            const db::FieldDef& def = cds.Fields(i).Def();
-            out += fmt::format("{}{{\"name\":{},\"type\":{},\"width\":{}}}", i ? "," : "",
-                               JsonString(def.name), JsonString(TypeName(def)), def.width);
-        }
-        out += "],\"rows\":[";
-        bool first_row = true;
-        for (cds.First(); !cds.Eof(); cds.Next()) {
-            out += first_row ? "[" : ",[";
-            first_row = false;
-            for (int i = 0; i < count; ++i) {
-                const db::TField& field = cds.Fields(i);
-                if (i)
-                    out += ',';
-                out += field.IsNull() ? "null" : JsonString(field.AsString());
-            }
-            out += ']';
-        }
-        out += "]}\n";
-    } else {
-        for (int i = 0; i < count; ++i) {
-            const db::FieldDef& def = cds.Fields(i).Def();
-            out += fmt::format("{}\t{}\t{}\n", def.name, TypeName(def), def.width);
-        }
-        out += '\n';
-        for (int i = 0; i < count; ++i) {
-            if (i)
-                out += '\t';
-            out += cds.Fields(i).FieldName();
-        }
-        out += '\n';
-        for (cds.First(); !cds.Eof(); cds.Next()) {
-            for (int i = 0; i < count; ++i) {
-                if (i)
-                    out += '\t';
-                out += TsvValue(cds.Fields(i));
-            }
-            out += '\n';
-        }
-    }
-    cds.Close();
+    const std::string out = CdsDumpText(path, json);
     std::fwrite(out.data(), 1, out.size(), stdout);
 }
 
 void Copy(const std::string& in, const std::string& out) {
     db::TClientDataSet cds;
-    OpenReadOnly(cds, in);
+    OpenDataFileReadOnly(cds, in);
     // Nothing is written unless the whole input loaded; the output replaces
     // its file atomically.
     const std::string packet = cds.SaveToString();

@@ -13,6 +13,7 @@
 
 #include "apps/zorv/Commands.h"
 #include "apps/zorv/HeadlessSession.h"
+#include "apps/zorv/Printers.h"
 #include "apps/zorv/TextOutput.h"
 #include "host/HeadlessIde.h"
 #include "host/Installation.h"
@@ -138,19 +139,7 @@ void RunProps(const PropsOptions& options, const Context& context) {
         std::fputs(out.c_str(), stdout);
         return;
     }
-    for (std::size_t i = 0; i < components.size(); ++i) {
-        out += names[i];
-        for (const std::string& prop : props) {
-            std::string value;
-            if (!components[i]->GetPropValueByName(prop, value))
-                throw UsageError(
-                    fmt::format("{}: {} has no property {}", options.form, names[i], prop));
-            out += '\t';
-            out += TsvText(value);
-        }
-        out += '\n';
-    }
-    std::fputs(out.c_str(), stdout);
+    std::fputs(PropsText(options.form, names, components, props).c_str(), stdout);
 }
 
 }  // namespace

@@ -9,8 +9,7 @@
 
 #include "apps/zorv/Commands.h"
 #include "apps/zorv/HeadlessSession.h"
-#include "apps/zorv/TextOutput.h"
-#include "package/U_ZORV_Reg.h"
+#include "apps/zorv/Printers.h"
 #include "platform/vcl/Menus.h"
 
 namespace zorv_cli {
@@ -21,48 +20,6 @@ struct MenuOptions {
     bool json = false;
 };
 
-// An item runs something when clicked: its own handler or its action.
-bool HasHandler(const vcl::TMenuItem& item) {
-    return static_cast<bool>(item.OnClick) || item.Action != nullptr;
-}
-
-void TextTree(const vcl::TMenuItem& parent, int depth, std::string& out) {
-    for (int i = 0; i < parent.Count(); ++i) {
-        const vcl::TMenuItem& item = *parent.Items(i);
-        out += std::string(static_cast<std::size_t>(depth) * 2, ' ');
-        out += TsvText(item.Caption);
-        if (!item.IsLine() || !item.Name().empty()) {
-            out += fmt::format("  name={}  shortcut={}  image={}", TsvText(item.Name()),
-                               vcl::ShortCutToText(item.ShortCut), item.ImageIndex);
-            const int glyph = U_ZORV_Reg::FN_Indice_Glifo(item.Bitmap);
-            if (glyph >= 0)
-                out += fmt::format("  glyph={}", glyph);
-            out += HasHandler(item) ? "  handler=yes" : "  handler=no";
-        }
-        out += '\n';
-        TextTree(item, depth + 1, out);
-    }
-}
-
-void JsonItems(const vcl::TMenuItem& parent, std::string& out) {
-    out += '[';
-    for (int i = 0; i < parent.Count(); ++i) {
-        const vcl::TMenuItem& item = *parent.Items(i);
-        if (i)
-            out += ',';
-        out += fmt::format(R"({{"caption":{},"name":{},"shortcut":{},"image":{},)",
-                           JsonString(item.Caption), JsonString(item.Name()),
-                           JsonString(vcl::ShortCutToText(item.ShortCut)), item.ImageIndex);
-        const int glyph = U_ZORV_Reg::FN_Indice_Glifo(item.Bitmap);
-        if (glyph >= 0)
-            out += fmt::format(R"("glyph":{},)", glyph);
-        out += HasHandler(item) ? R"("handler":true,"items":)" : R"("handler":false,"items":)";
-        JsonItems(item, out);
-        out += '}';
-    }
-    out += ']';
-}
-
 void RunMenu(const MenuOptions& options, Context& context) {
     HeadlessSession session(context);
     // The package builds its menu on the first tick of a one-second timer.
@@ -70,10 +27,9 @@ void RunMenu(const MenuOptions& options, Context& context) {
     vcl::TMainMenu* menu = session.Ide().GetMainMenu();
     std::string out;
     if (options.json) {
-        JsonItems(*menu->Items(), out);
-        out += '\n';
+        out = MenuJson(*menu->Items()) + '\n';
     } else {
-        TextTree(*menu->Items(), 0, out);
+        out = MenuTreeText(*menu->Items());
     }
     std::fputs(out.c_str(), stdout);
     if (!menu->Items()->Find("FMenuZORV")) {

@@ -37,5 +37,6 @@ void AddConfigCommands(CLI::App& app, Context& context);
 void AddDfmCommands(CLI::App& app, Context& context);
 void AddDesignerCommands(CLI::App& app, Context& context);  // align, props
 void AddMenuCommands(CLI::App& app, Context& context);
+void AddSessionCommands(CLI::App& app, Context& context);  // session SCRIPT|-
 
 }  // namespace zorv_cli

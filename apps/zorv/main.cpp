@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
     AddDfmCommands(app, context);
     AddDesignerCommands(app, context);
     AddMenuCommands(app, context);
+    AddSessionCommands(app, context);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
