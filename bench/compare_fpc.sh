@@ -5,6 +5,12 @@
 #
 #   bench/compare_fpc.sh            builds what it needs (preset "bench", fpc)
 #   BENCH_DFM=path/to/bench_dfm bench/compare_fpc.sh   uses a bench_dfm built elsewhere
+#   ZORV=path/to/zorv               times that zorv (default: the one of preset "bench")
+#   WORK_DIR=dir                    where the forms and outputs go (default build/compare_fpc)
+#   RUNS=n                          hyperfine runs per command (default 10)
+#
+# Besides wc -l, two floors that no converter of these files beats: reading the
+# input (cat) and copying a file as large as our output (cp).
 #
 # Needs fpc (Debian package fpc); uses hyperfine when installed, else /usr/bin/time.
 set -euo pipefail
@@ -34,13 +40,15 @@ for n in 10000 100000; do
     "$BENCH_DFM" --convert "$work/form_$n.dfm" "$work/ours_$n.res"
 done
 
-zorv="$root/build/bench/apps/zorv/zorv"
+zorv="${ZORV:-$root/build/bench/apps/zorv/zorv}"
 for n in 10000 100000; do
     echo
     echo "== $n components ($(wc -c <"$work/form_$n.dfm") bytes) =="
     cmds=("$fpc_conv res $work/form_$n.dfm $work/fpc_$n.res"
           "$BENCH_DFM --convert $work/form_$n.dfm $work/ours_$n.res"
-          "wc -l $work/form_$n.dfm")
+          "wc -l $work/form_$n.dfm"
+          "cat $work/form_$n.dfm"
+          "cp $work/ours_$n.res $work/copy_$n.res")
     if [[ -x "$zorv" ]]; then
         cmds+=("$zorv dfm convert $work/form_$n.dfm $work/zorv_$n.out.dfm")
     fi

@@ -46,13 +46,13 @@ void Convert(const ConvertOptions& options) {
             // resource header.
             output = vcl::ConvertTextToBinary(bytes, options.in, HasDfmExtension(options.out));
         } else if (target == vcl::FormFileFormat::Text) {
-            const vcl::FormFile source = vcl::ReadFormFile(bytes, options.in);
             // A text source keeps its line ends; from binary, the IDE's CR LF.
-            vcl::FormFile text = source;
-            text.format = vcl::FormFileFormat::Text;
-            if (source.format != vcl::FormFileFormat::Text) {
+            vcl::FormFile text = vcl::ReadFormFile(bytes, options.in);
+            if (text.format != vcl::FormFileFormat::Text) {
+                text.format = vcl::FormFileFormat::Text;
                 text.line_ending = "\r\n";
                 text.final_line_ending = true;
+                text.source_size = bytes.size() * 2;  // the text form takes about twice the room
             }
             output = vcl::WriteFormFile(text);
         } else {

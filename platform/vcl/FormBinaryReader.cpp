@@ -28,6 +28,7 @@ class BinaryFormReader {
     FormFile Read() {
         FormFile file;
         file.format = FormFileFormat::Binary;
+        file.source_size = src_.size();
         std::size_t end = src_.size();
         if (!src_.empty() && Byte(0) == 0xFF) {
             file.resource_header = true;

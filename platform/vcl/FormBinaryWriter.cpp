@@ -13,7 +13,7 @@ std::string WriteBinaryForm(const DfmObject& root, bool with_resource_header) {
     form_binary::BinaryWriter writer;
     if (with_resource_header)
         writer.BeginResource(root.class_name);
-    writer.Out() += "TPF0";
+    writer.Bytes("TPF0");
     writer.Object(root);
     if (with_resource_header)
         writer.EndResource();

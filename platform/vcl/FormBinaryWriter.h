@@ -13,13 +13,16 @@
 #include "platform/rtl/Text.h"
 #include "platform/vcl/FormEncoding.h"
 #include "platform/vcl/FormFile.h"
+#include "platform/vcl/FormOutputBuffer.h"
 
 namespace vcl::form_binary {
 
 class BinaryWriter {
   public:
-    std::string Take() { return std::move(out_); }
-    std::string& Out() { return out_; }
+    // The bytes written so far; the writer is empty afterwards.
+    std::string Take() { return out_.Take(); }
+    // Room for about `bytes` bytes before the buffer has to grow.
+    void Reserve(std::size_t bytes) { out_.Reserve(bytes); }
 
     void Object(const DfmObject& obj) {
         unsigned flags = 0;
@@ -51,13 +54,14 @@ class BinaryWriter {
         }
     }
 
-    void Byte(unsigned value) { out_.push_back(static_cast<char>(value)); }
+    char* Room(std::size_t count) { return out_.Room(count); }
+    void Byte(unsigned value) { out_.Put(static_cast<char>(value)); }
+    void Bytes(std::string_view bytes) { out_.Put(bytes); }
 
     template <typename T>
     void Little(T value) {
-        char buf[sizeof(T)];
-        std::memcpy(buf, &value, sizeof(T));  // little-endian host
-        out_.append(buf, sizeof(T));
+        std::memcpy(Room(sizeof(T)), &value, sizeof(T));  // little-endian host
+        out_.Commit(sizeof(T));
     }
 
     void Length32(std::size_t length) {
@@ -80,8 +84,11 @@ class BinaryWriter {
             throw rtl::EConvertError("name longer than 255 bytes in a form file: " +
                                      std::string(bytes.substr(0, 40)) + "...");
         }
-        Byte(static_cast<unsigned>(bytes.size()));
-        out_.append(bytes);
+        char* p = Room(bytes.size() + 1);
+        *p = static_cast<char>(bytes.size());
+        if (!bytes.empty())
+            std::memcpy(p + 1, bytes.data(), bytes.size());
+        out_.Commit(bytes.size() + 1);
     }
 
     // In the declared size, or a larger one when the value needs it.
@@ -108,23 +115,23 @@ class BinaryWriter {
 
     // The resource header of a binary .dfm, its size filled in by EndResource.
     void BeginResource(std::string_view class_name) {
-        out_.push_back(static_cast<char>(0xFF));
-        out_.append("\x0A\x00", 2);  // RT_RCDATA
+        Byte(0xFF);
+        Bytes(std::string_view("\x0A\x00", 2));  // RT_RCDATA
         // Zero-terminated, and a leading FF would announce a numbered resource:
         // such bytes of odd class names are left out of the resource name.
         std::string name = rtl::UpperCase(form_encoding::ToWin1252(class_name));
         std::erase(name, '\0');
         while (!name.empty() && static_cast<unsigned char>(name[0]) == 0xFF)
             name.erase(0, 1);
-        out_ += name;
-        out_.push_back('\0');
-        out_.append("\x30\x10", 2);  // moveable, pure, discardable
-        size_at_ = out_.size();
-        out_.append(4, '\0');
+        Bytes(name);
+        Byte(0);
+        Bytes(std::string_view("\x30\x10", 2));  // moveable, pure, discardable
+        size_at_ = out_.Size();
+        Little(std::uint32_t{0});
     }
     void EndResource() {
-        const auto size = static_cast<std::uint32_t>(out_.size() - size_at_ - 4);
-        std::memcpy(out_.data() + size_at_, &size, 4);
+        const auto size = static_cast<std::uint32_t>(out_.Size() - size_at_ - 4);
+        std::memcpy(out_.At(size_at_), &size, 4);
     }
 
     void Property(const DfmProperty& p) {
@@ -132,36 +139,71 @@ class BinaryWriter {
         Value(p.value);
     }
 
+    // An ASCII string as String, or LString when longer than 255 bytes;
+    // `readable` bytes can be read from text.data() on (see PutFrom).
+    void AsciiString(std::string_view text, std::size_t readable) {
+        if (text.size() > 255) {
+            Byte(static_cast<unsigned>(DfmType::LString));
+            Length32(text.size());
+        } else {
+            char* p = Room(2);
+            p[0] = static_cast<char>(DfmType::String);
+            p[1] = static_cast<char>(text.size());
+            out_.Commit(2);
+        }
+        out_.PutFrom(text.data(), text.size(), readable);
+    }
+
+    // ShortBytes of bytes inside a larger buffer (see PutFrom).
+    void ShortBytesFrom(std::string_view bytes, std::size_t readable) {
+        if (bytes.size() > 255)
+            ShortBytes(bytes);  // raises
+        Byte(static_cast<unsigned>(bytes.size()));
+        out_.PutFrom(bytes.data(), bytes.size(), readable);
+    }
+
     void String(const DfmValue& v) {
         DfmType type = v.type;
-        std::string ansi;
+        std::string_view ansi;
         if (type == DfmType::String || type == DfmType::LString) {
             bool lossless = true;
-            ansi = form_encoding::ToWin1252(v.text, &lossless);
+            if (form_encoding::IsAscii(v.text)) {
+                ansi = v.text;
+            } else {
+                ansi_ = rtl::Utf8ToWin1252(v.text, &lossless);
+                ansi = ansi_;
+            }
             if (!lossless)
                 type = StringTypeFor(v.text);
             else if (ansi.size() > 255)
                 type = DfmType::LString;
         }
-        Byte(static_cast<unsigned>(type));
         switch (type) {
-            case DfmType::String:
-                Byte(static_cast<unsigned>(ansi.size()));
-                out_ += ansi;
+            case DfmType::String: {
+                char* p = Room(ansi.size() + 2);
+                p[0] = static_cast<char>(DfmType::String);
+                p[1] = static_cast<char>(ansi.size());
+                if (!ansi.empty())
+                    std::memcpy(p + 2, ansi.data(), ansi.size());
+                out_.Commit(ansi.size() + 2);
                 break;
+            }
             case DfmType::LString:
+                Byte(static_cast<unsigned>(type));
                 Length32(ansi.size());
-                out_ += ansi;
+                Bytes(ansi);
                 break;
             case DfmType::Utf8String:
+                Byte(static_cast<unsigned>(type));
                 Length32(v.text.size());
-                out_ += v.text;
+                Bytes(v.text);
                 break;
             default: {
+                Byte(static_cast<unsigned>(type));
                 const std::u16string units = rtl::Utf8ToUtf16(v.text);
                 Length32(units.size());
-                for (char16_t u : units)
-                    Little(static_cast<std::uint16_t>(u));
+                Bytes(std::string_view(reinterpret_cast<const char*>(units.data()),
+                                       units.size() * 2));  // little-endian host
                 break;
             }
         }
@@ -189,10 +231,9 @@ class BinaryWriter {
                 break;
             case DfmType::Extended: {
                 Byte(static_cast<unsigned>(DfmType::Extended));
-                char buf[sizeof(long double)];
                 const long double x = v.real;
-                std::memcpy(buf, &x, sizeof x);
-                out_.append(buf, 10);
+                std::memcpy(Room(10), &x, 10);
+                out_.Commit(10);
                 break;
             }
             case DfmType::Single:
@@ -221,7 +262,7 @@ class BinaryWriter {
             case DfmType::Binary:
                 Byte(static_cast<unsigned>(DfmType::Binary));
                 Length32(v.bytes.size());
-                out_ += v.bytes;
+                Bytes(v.bytes);
                 break;
             case DfmType::Set:
                 Byte(static_cast<unsigned>(DfmType::Set));
@@ -245,8 +286,9 @@ class BinaryWriter {
     }
 
   private:
-    std::string out_;
+    form_output::OutputBuffer out_;
     std::size_t size_at_ = 0;
+    std::string ansi_;  // reused for Windows-1252 conversions
 };
 
 }  // namespace vcl::form_binary

@@ -36,6 +36,16 @@ inline void AppendWin1252(std::string& out, std::string_view bytes) {
     }
 }
 
+// As AppendWin1252 into an empty string, inline for the usual ASCII name.
+inline void AssignWin1252(std::string& out, std::string_view bytes) {
+    if (IsAscii(bytes)) {
+        out.assign(bytes.data(), bytes.size());
+    } else {
+        out.clear();
+        AppendWin1252(out, bytes);
+    }
+}
+
 inline std::string FromWin1252(std::string_view bytes) {
     std::string out;
     AppendWin1252(out, bytes);

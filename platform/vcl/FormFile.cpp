@@ -15,6 +15,7 @@
 
 #include "platform/rtl/Text.h"
 #include "platform/vcl/FormEncoding.h"
+#include "platform/vcl/FormTextWriter.h"
 
 namespace vcl {
 
@@ -193,8 +194,15 @@ MappedFormFile::MappedFormFile(const std::string& host_path) {
     const int fd = ::open(host_path.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat info {};
     if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+        // Populated at once: a conversion reads every page, and one call
+        // costs less than a fault per page.
+#ifdef MAP_POPULATE
+        constexpr int kFlags = MAP_PRIVATE | MAP_POPULATE;
+#else
+        constexpr int kFlags = MAP_PRIVATE;
+#endif
         void* map =
-            ::mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+            ::mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, kFlags, fd, 0);
         if (map != MAP_FAILED) {
             ::close(fd);
             data_ = static_cast<const char*>(map);
@@ -223,7 +231,7 @@ std::string WriteFormFile(const FormFile& file) {
     if (file.format == FormFileFormat::Binary) {
         return WriteBinaryForm(file.root, file.resource_header);
     }
-    std::string text = WriteTextForm(file.root, file.line_ending);
+    std::string text = form_text::WriteTextForm(file.root, file.line_ending, file.source_size);
     if (!file.final_line_ending && text.size() >= file.line_ending.size()) {
         text.resize(text.size() - file.line_ending.size());
     }

@@ -138,6 +138,9 @@ struct FormFile {
     std::string line_ending = "\r\n";  // text: as the file has it
     bool final_line_ending = true;     // text: the last "end" is followed by a line ending
     DfmObject root;
+    // The size of the file it was read from (0 when built in memory): what
+    // WriteFormFile first makes room for, as an unchanged form writes back as large.
+    std::size_t source_size = 0;
 };
 
 // Objects, lists and collections nest at most this deep in a file; deeper

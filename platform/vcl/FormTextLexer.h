@@ -4,8 +4,12 @@
 // blanks, names, numbers, strings, sets and binary data, with errors located
 // by line and column.
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -121,23 +125,113 @@ class TextLexer {
     char Peek() const { return pos_ < src_.size() ? src_[pos_] : '\0'; }
 
     void SkipBlanks() {
-        while (pos_ < src_.size()) {
-            const auto c = static_cast<unsigned char>(src_[pos_]);
+        const char* const data = src_.data();
+        const std::size_t size = src_.size();
+        std::size_t at = pos_;
+#if defined(__SSE2__)
+        // Sixteen bytes at a time while they are there: line ends and
+        // indentation come between every two tokens.
+        while (size - at >= 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+            const __m128i stop =
+                _mm_or_si128(_mm_cmpeq_epi8(_mm_max_epu8(v, _mm_set1_epi8(0x21)), v),
+                             _mm_cmpeq_epi8(v, _mm_setzero_si128()));
+            const auto mask = static_cast<unsigned>(_mm_movemask_epi8(stop));
+            if (mask != 0) {
+                pos_ = at + static_cast<std::size_t>(__builtin_ctz(mask));
+                return;
+            }
+            at += 16;
+        }
+#endif
+        while (at < size) {
+            const auto c = static_cast<unsigned char>(data[at]);
             if (c > ' ' || c == 0)
                 break;
-            ++pos_;
+            ++at;
         }
+        pos_ = at;
     }
 
     std::string_view Ident(const char* expected) {
+        const char* const data = src_.data();
+        const std::size_t size = src_.size();
         const std::size_t start = pos_;
-        if (AtEnd() || !IsIdentStart(static_cast<unsigned char>(src_[pos_]))) {
-            Fail(pos_, expected);
+        if (start >= size || !IsIdentStart(static_cast<unsigned char>(data[start])))
+            Fail(start, expected);
+        std::size_t at = start + 1;
+#if defined(__SSE2__)
+        while (size - at >= 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+            const auto mask = static_cast<unsigned>(_mm_movemask_epi8(IdentChars(v))) ^ 0xFFFFu;
+            if (mask != 0) {
+                at += static_cast<std::size_t>(__builtin_ctz(mask));
+                pos_ = at;
+                return {data + start, at - start};
+            }
+            at += 16;
         }
+#endif
+        while (at < size && IsIdentChar(static_cast<unsigned char>(data[at])))
+            ++at;
+        pos_ = at;
+        return {data + start, at - start};
+    }
+
+#if defined(__SSE2__)
+    // 0xFF in each byte that IsIdentChar accepts.
+    static __m128i IdentChars(__m128i v) {
+        const auto in_range = [](__m128i x, char lo, char hi) {
+            return _mm_cmpeq_epi8(
+                _mm_max_epu8(_mm_min_epu8(x, _mm_set1_epi8(hi)), _mm_set1_epi8(lo)), x);
+        };
+        const __m128i folded = _mm_or_si128(v, _mm_set1_epi8(0x20));  // 'A'..'Z' -> 'a'..'z'
+        const __m128i letters = in_range(folded, 'a', 'z');
+        const __m128i digits_dot = in_range(v, '.', '9');  // '.', '/', '0'..'9'
+        const __m128i slash = _mm_cmpeq_epi8(v, _mm_set1_epi8('/'));
+        const __m128i underscore = _mm_cmpeq_epi8(v, _mm_set1_epi8('_'));
+        const __m128i high = _mm_cmplt_epi8(v, _mm_setzero_si128());  // 0x80 and above
+        return _mm_or_si128(_mm_or_si128(letters, _mm_andnot_si128(slash, digits_dot)),
+                            _mm_or_si128(underscore, high));
+    }
+#endif
+
+    // After a property name: moves past "=" and the blanks around it, trying
+    // the usual " = " first; false (past the blanks) when no "=" follows.
+    bool Equals() {
+        if (src_.size() - pos_ >= 4 && src_[pos_] == ' ' && src_[pos_ + 1] == '=' &&
+            src_[pos_ + 2] == ' ' && static_cast<unsigned char>(src_[pos_ + 3]) > ' ') {
+            pos_ += 3;
+            return true;
+        }
+        SkipBlanks();
+        if (Peek() != '=')
+            return false;
         ++pos_;
-        while (pos_ < src_.size() && IsIdentChar(static_cast<unsigned char>(src_[pos_])))
-            ++pos_;
-        return src_.substr(start, pos_ - start);
+        SkipBlanks();
+        return true;
+    }
+
+    // A plain decimal integer of up to 18 digits, the most common value;
+    // false, with nothing consumed, for anything else (left to ParseNumber).
+    bool ShortInteger(std::int64_t& result) {
+        const char* p = src_.data() + pos_;
+        const char* const end = src_.data() + src_.size();
+        const bool negative = p < end && *p == '-';
+        if (negative)
+            ++p;
+        const char* const digits = p;
+        const char* const last = end - digits > 18 ? digits + 18 : end;
+        std::int64_t value = 0;
+        while (p < last && IsDigit(*p)) {
+            value = value * 10 + (*p - '0');
+            ++p;
+        }
+        if (p == digits || (p < end && IsIdentChar(static_cast<unsigned char>(*p))))
+            return false;
+        pos_ = static_cast<std::size_t>(p - src_.data());
+        result = negative ? -value : value;
+        return true;
     }
 
     void Expect(char c, const char* expected) {
@@ -286,9 +380,30 @@ class TextLexer {
         }
         if (unit >= 0xDC00 && unit <= 0xDFFF)
             unit = 0xFFFD;
-        if (unit >= 0x80 && rtl::CodePointToWin1252(unit) < 0)
+        // Latin-1 letters, the usual accented text, need no look-up.
+        if (unit >= 0x80 && (unit < 0xA0 || unit > 0xFF) && rtl::CodePointToWin1252(unit) < 0)
             not_ansi = true;
-        rtl::AppendUtf8(out, unit);
+        AppendBmp(out, unit);
+    }
+
+    // UTF-8 of a code point below 0x10000 (no surrogate).
+    static void AppendBmp(std::string& out, std::uint32_t cp) {
+        char buf[3];
+        std::size_t n;
+        if (cp < 0x80) {
+            buf[0] = static_cast<char>(cp);
+            n = 1;
+        } else if (cp < 0x800) {
+            buf[0] = static_cast<char>(0xC0 | (cp >> 6));
+            buf[1] = static_cast<char>(0x80 | (cp & 0x3F));
+            n = 2;
+        } else {
+            buf[0] = static_cast<char>(0xE0 | (cp >> 12));
+            buf[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            buf[2] = static_cast<char>(0x80 | (cp & 0x3F));
+            n = 3;
+        }
+        out.append(buf, n);
     }
 
     void FlushHigh(std::string& out) {
@@ -296,6 +411,51 @@ class TextLexer {
             rtl::AppendUtf8(out, 0xFFFD);
             pending_high_ = 0;
         }
+    }
+
+    // The end of the characters from `at` on that stand for themselves
+    // inside quotes.
+    std::size_t PlainRunEnd(std::size_t at) const {
+        const char* const data = src_.data();
+        const std::size_t size = src_.size();
+#if defined(__SSE2__)
+        while (size - at >= 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+            const __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\'')),
+                                                           _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))),
+                                              _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')),
+                                                           _mm_cmplt_epi8(v, _mm_setzero_si128())));
+            const auto mask = static_cast<unsigned>(_mm_movemask_epi8(stop));
+            if (mask != 0)
+                return at + static_cast<std::size_t>(__builtin_ctz(mask));
+            at += 16;
+        }
+#endif
+        while (at < size &&
+               (kCharClasses.of[static_cast<unsigned char>(data[at])] & kPlainInQuotes))
+            ++at;
+        return at;
+    }
+
+    // The usual string: one quoted run of plain characters, not continued
+    // with "+", '' or #. Returns false with nothing consumed for any other.
+    bool PlainString(std::string_view& text) {
+        const std::size_t start = pos_ + 1;  // past the opening quote
+        const std::size_t end = PlainRunEnd(start);
+        if (end >= src_.size() || src_[end] != '\'')
+            return false;
+        if (end + 1 < src_.size() && (src_[end + 1] == '\'' || src_[end + 1] == '#'))
+            return false;
+        const std::size_t open = pos_;
+        pos_ = end + 1;
+        SkipBlanks();
+        if (Peek() == '+') {
+            pos_ = open;
+            return false;
+        }
+        pos_ = end + 1;
+        text = src_.substr(start, end - start);
+        return true;
     }
 
     void ParseString(DfmValue& v) {
@@ -312,11 +472,7 @@ class TextLexer {
                 ++pos_;
                 for (;;) {
                     const std::size_t run = pos_;
-                    while (pos_ < src_.size() &&
-                           (kCharClasses.of[static_cast<unsigned char>(src_[pos_])] &
-                            kPlainInQuotes)) {
-                        ++pos_;
-                    }
+                    pos_ = PlainRunEnd(pos_);
                     if (pos_ > run) {
                         FlushHigh(out);
                         out.append(src_.data() + run, pos_ - run);
@@ -328,7 +484,7 @@ class TextLexer {
                     const auto ch = static_cast<unsigned char>(src_[pos_]);
                     if (ch >= 0x80) {
                         FlushHigh(out);
-                        rtl::AppendUtf8(out, rtl::Win1252ToCodePoint(ch));
+                        AppendBmp(out, rtl::Win1252ToCodePoint(ch));
                         raw_high = true;
                         ++units;
                         ++pos_;
@@ -411,8 +567,14 @@ class TextLexer {
             ++pos_;
             return;
         }
+        // Room for as many members as commas up to "]" (within a line's length).
+        std::size_t members = 1;
+        const std::size_t scan_end = std::min(src_.size(), pos_ + 4096);
+        for (std::size_t i = pos_; i < scan_end && src_[i] != ']'; ++i)
+            members += src_[i] == ',';
+        v.set.reserve(members);
         for (;;) {
-            form_encoding::AppendWin1252(v.set.emplace_back(), Ident("expected a set member"));
+            form_encoding::AssignWin1252(v.set.emplace_back(), Ident("expected a set member"));
             SkipBlanks();
             if (Peek() == ',') {
                 ++pos_;

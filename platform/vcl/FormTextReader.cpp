@@ -2,9 +2,9 @@
 // bytes and keeps each value's type as the binary form would have it, so that
 // writing the tree back reproduces the file.
 
-#include <iterator>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/vcl/FormEncoding.h"
@@ -20,12 +20,16 @@ using namespace form_text;
 class TextFormReader : TextLexer {
   public:
     TextFormReader(std::string_view src, std::string_view file_name)
-        : TextLexer(src, file_name), scratch_(kMaxFormNesting + 2) {}
+        : TextLexer(src, file_name),
+          item_counts_(kMaxFormNesting + 2),
+          list_sizes_(kMaxFormNesting + 2),
+          collection_sizes_(kMaxFormNesting + 2) {}
 
     FormFile Read() {
         FormFile file;
         file.format = FormFileFormat::Text;
         file.line_ending = DetectLineEnding();
+        file.source_size = src_.size();
         SkipBlanks();
         if (AtEnd())
             Fail(pos_, "expected \"object\", \"inherited\" or \"inline\"");
@@ -60,23 +64,22 @@ class TextFormReader : TextLexer {
         }
         if (Peek() == '[')
             obj.child_pos = Index();
-        // Properties gather in a buffer kept per level, then move into an
-        // exactly sized vector: no regrowth for each object.
-        std::vector<DfmProperty>& properties = scratch_[static_cast<std::size_t>(depth)];
-        properties.clear();
+        // Objects of a class tend to have as many properties and children as
+        // the last one: room for that many saves moving the large values.
+        Counts& counts = counts_by_class_[obj.class_name];
+        std::vector<DfmProperty>& properties = obj.properties;
+        properties.reserve(counts.properties);
+        obj.children.reserve(counts.children);
         for (;;) {
             SkipBlanks();
             const std::size_t item_at = pos_;
             const std::string_view word = Ident("expected a property, an object or \"end\"");
             const std::size_t word_end = pos_;
-            SkipBlanks();
-            if (Peek() == '=') {
+            if (Equals()) {
                 if (!obj.children.empty())
                     Fail(item_at, "property after a child object");
-                ++pos_;
-                SkipBlanks();
                 DfmProperty& property = properties.emplace_back();
-                form_encoding::AppendWin1252(property.name, word);
+                form_encoding::AssignWin1252(property.name, word);
                 ParseValue(property.value, depth);
                 continue;
             }
@@ -88,8 +91,8 @@ class TextFormReader : TextLexer {
             }
             if (IsKeyword(word, "end")) {
                 pos_ = word_end;
-                obj.properties.assign(std::make_move_iterator(properties.begin()),
-                                      std::make_move_iterator(properties.end()));
+                counts.properties = properties.size();
+                counts.children = obj.children.size();
                 return;
             }
             Fail(pos_, "expected \"=\"");
@@ -99,9 +102,20 @@ class TextFormReader : TextLexer {
     void ParseValue(DfmValue& v, int depth) {
         const char c = Peek();
         if (IsDigit(c) || c == '-' || c == '+' || c == '$') {
-            ParseNumber(v);
+            std::int64_t value;
+            if (ShortInteger(value)) {
+                SetInteger(v, value);
+            } else {
+                ParseNumber(v);
+            }
         } else if (c == '\'' || c == '#') {
-            ParseString(v);
+            std::string_view text;
+            if (c == '\'' && PlainString(text)) {
+                v.type = text.size() <= 255 ? DfmType::String : DfmType::LString;
+                v.text.assign(text.data(), text.size());
+            } else {
+                ParseString(v);
+            }
         } else if (c == '[') {
             ParseSet(v);
         } else if (c == '(') {
@@ -122,7 +136,7 @@ class TextFormReader : TextLexer {
                 v.type = DfmType::Null;
             } else {
                 v.type = DfmType::Ident;
-                form_encoding::AppendWin1252(v.text, word);
+                form_encoding::AssignWin1252(v.text, word);
             }
         } else {
             Fail(pos_, "expected a value");
@@ -137,10 +151,13 @@ class TextFormReader : TextLexer {
         while (Peek() != ')') {
             if (AtEnd())
                 Fail(pos_, "expected \")\"");
+            if (v.list.empty())
+                v.list.reserve(list_sizes_[static_cast<std::size_t>(depth)]);  // as the last one
             ParseValue(v.list.emplace_back(), depth);
             SkipBlanks();
         }
         ++pos_;
+        list_sizes_[static_cast<std::size_t>(depth)] = v.list.size();
     }
 
     void ParseCollection(DfmValue& v, int depth) {
@@ -153,32 +170,44 @@ class TextFormReader : TextLexer {
             if (!IsKeyword(Ident("expected \"item\" or \">\""), "item")) {
                 Fail(at, "expected \"item\" or \">\"");
             }
+            if (v.items.empty())
+                v.items.reserve(collection_sizes_[static_cast<std::size_t>(depth)]);
             DfmCollectionItem& item = v.items.emplace_back();
             SkipBlanks();
             if (Peek() == '[')
                 item.order = Index();
-            std::vector<DfmProperty>& properties = scratch_[static_cast<std::size_t>(depth)];
-            properties.clear();
+            std::vector<DfmProperty>& properties = item.properties;
+            std::size_t& count = item_counts_[static_cast<std::size_t>(depth)];
+            properties.reserve(count);
             for (;;) {
                 SkipBlanks();
                 const std::string_view word = Ident("expected a property or \"end\"");
-                SkipBlanks();
-                if (Peek() != '=' && IsKeyword(word, "end"))
-                    break;
-                Expect('=', "expected \"=\"");
-                SkipBlanks();
+                if (!Equals()) {
+                    if (IsKeyword(word, "end"))
+                        break;
+                    Fail(pos_, "expected \"=\"");
+                }
                 DfmProperty& property = properties.emplace_back();
-                form_encoding::AppendWin1252(property.name, word);
+                form_encoding::AssignWin1252(property.name, word);
                 ParseValue(property.value, depth);
             }
-            item.properties.assign(std::make_move_iterator(properties.begin()),
-                                   std::make_move_iterator(properties.end()));
+            count = properties.size();
             SkipBlanks();
         }
         ++pos_;
+        collection_sizes_[static_cast<std::size_t>(depth)] = v.items.size();
     }
 
-    std::vector<std::vector<DfmProperty>> scratch_;  // per nesting level
+    struct Counts {
+        std::size_t properties = 0;
+        std::size_t children = 0;
+    };
+    std::unordered_map<std::string, Counts> counts_by_class_;  // of the last object
+    // Per level: the properties of the last collection item, the values of
+    // the last list and the items of the last collection.
+    std::vector<std::size_t> item_counts_;
+    std::vector<std::size_t> list_sizes_;
+    std::vector<std::size_t> collection_sizes_;
 };
 
 }  // namespace

@@ -22,7 +22,7 @@ class TextToBinary : TextLexer {
 
     std::string Convert(bool with_resource_header) {
         resource_header_ = with_resource_header;
-        w_.Out().reserve(src_.size() / 2 + 64);  // typical: half the text
+        w_.Reserve(src_.size() / 2 + 64);  // typical: half the text
         SkipBlanks();
         if (AtEnd())
             Fail(pos_, "expected \"object\", \"inherited\" or \"inline\"");
@@ -59,7 +59,7 @@ class TextToBinary : TextLexer {
         if (depth == 1) {
             if (resource_header_)
                 w_.BeginResource(form_encoding::FromWin1252(class_name));
-            w_.Out() += "TPF0";
+            w_.Bytes("TPF0");
         }
         unsigned flags = kind == DfmObjectKind::Inherited ? 1
                          : kind == DfmObjectKind::Inline  ? 4
@@ -74,13 +74,10 @@ class TextToBinary : TextLexer {
             SkipBlanks();
             const std::size_t item_at = pos_;
             const std::string_view word = Ident("expected a property, an object or \"end\"");
-            SkipBlanks();
-            if (Peek() == '=') {
+            if (Equals()) {
                 if (in_children)
                     Fail(item_at, "property after a child object");
-                ++pos_;
-                SkipBlanks();
-                w_.ShortBytes(word);
+                w_.ShortBytesFrom(word, Readable(word));
                 Value(depth);
                 continue;
             }
@@ -104,6 +101,11 @@ class TextToBinary : TextLexer {
         }
     }
 
+    // How many bytes of the text can be read from where `part` starts.
+    std::size_t Readable(std::string_view part) const {
+        return static_cast<std::size_t>(src_.data() + src_.size() - part.data());
+    }
+
     DfmValue& Scalar() {
         scalar_.type = DfmType::Null;
         scalar_.integer = 0;
@@ -114,17 +116,51 @@ class TextToBinary : TextLexer {
         return scalar_;
     }
 
+    void Set() {
+        w_.Byte(static_cast<unsigned>(DfmType::Set));
+        ++pos_;  // '['
+        SkipBlanks();
+        if (Peek() == ']') {
+            ++pos_;
+            w_.Byte(0);
+            return;
+        }
+        for (;;) {
+            // The member's bytes as they stand: the binary form keeps them so.
+            const std::string_view member = Ident("expected a set member");
+            w_.ShortBytesFrom(member, Readable(member));
+            SkipBlanks();
+            if (Peek() == ',') {
+                ++pos_;
+                SkipBlanks();
+                continue;
+            }
+            Expect(']', "expected \",\" or \"]\"");
+            w_.Byte(0);
+            return;
+        }
+    }
+
     void Value(int depth) {
         const char c = Peek();
         if (IsDigit(c) || c == '-' || c == '+' || c == '$') {
-            ParseNumber(Scalar());
-            w_.Value(scalar_);
+            std::int64_t value;
+            if (ShortInteger(value)) {
+                w_.Integer(value, DfmType::Int8);
+            } else {
+                ParseNumber(Scalar());
+                w_.Value(scalar_);
+            }
         } else if (c == '\'' || c == '#') {
-            ParseString(Scalar());
-            w_.Value(scalar_);
+            std::string_view text;
+            if (c == '\'' && PlainString(text)) {
+                w_.AsciiString(text, Readable(text));
+            } else {
+                ParseString(Scalar());
+                w_.Value(scalar_);
+            }
         } else if (c == '[') {
-            ParseSet(Scalar());
-            w_.Value(scalar_);
+            Set();
         } else if (c == '(') {
             List(depth + 1);
         } else if (c == '<') {
@@ -144,7 +180,7 @@ class TextToBinary : TextLexer {
                 w_.Byte(static_cast<unsigned>(DfmType::Null));
             } else {
                 w_.Byte(static_cast<unsigned>(DfmType::Ident));
-                w_.ShortBytes(word);
+                w_.ShortBytesFrom(word, Readable(word));
             }
         } else {
             Fail(pos_, "expected a value");
@@ -183,12 +219,12 @@ class TextToBinary : TextLexer {
             for (;;) {
                 SkipBlanks();
                 const std::string_view word = Ident("expected a property or \"end\"");
-                SkipBlanks();
-                if (Peek() != '=' && IsKeyword(word, "end"))
-                    break;
-                Expect('=', "expected \"=\"");
-                SkipBlanks();
-                w_.ShortBytes(word);
+                if (!Equals()) {
+                    if (IsKeyword(word, "end"))
+                        break;
+                    Fail(pos_, "expected \"=\"");
+                }
+                w_.ShortBytesFrom(word, Readable(word));
                 Value(depth);
             }
             w_.Byte(0);

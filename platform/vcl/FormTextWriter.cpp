@@ -2,6 +2,8 @@
 // level, long strings split at 64 characters, binary data in lines of 32
 // bytes, extended floats in fixed notation with 18 decimals.
 
+#include "platform/vcl/FormTextWriter.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -13,6 +15,7 @@
 #include "platform/rtl/Text.h"
 #include "platform/vcl/FormEncoding.h"
 #include "platform/vcl/FormFile.h"
+#include "platform/vcl/FormOutputBuffer.h"
 
 namespace vcl {
 
@@ -182,82 +185,114 @@ class TextFormWriter {
   public:
     explicit TextFormWriter(std::string_view eol) : eol_(eol) {}
 
-    std::string Take() { return std::move(out_); }
+    std::string Take() { return out_.Take(); }
+    void Reserve(std::size_t bytes) { out_.Reserve(bytes); }
 
     void Object(const DfmObject& obj, int level) {
         Indent(level);
         switch (obj.kind) {
             case DfmObjectKind::Object:
-                out_ += "object ";
+                out_.Put("object ");
                 break;
             case DfmObjectKind::Inherited:
-                out_ += "inherited ";
+                out_.Put("inherited ");
                 break;
             case DfmObjectKind::Inline:
-                out_ += "inline ";
+                out_.Put("inline ");
                 break;
         }
         if (!obj.name.empty()) {
             Name(obj.name);
-            out_ += ": ";
+            out_.Put(": ");
         }
         Name(obj.class_name);
         if (obj.child_pos) {
-            out_ += " [";
+            out_.Put(" [");
             Integer(*obj.child_pos);
-            out_.push_back(']');
+            out_.Put(']');
         }
-        out_ += eol_;
+        Eol();
         for (const DfmProperty& p : obj.properties)
             Property(p, level + 1);
         for (const DfmObject& child : obj.children)
             Object(child, level + 1);
         Indent(level);
-        out_ += "end";
-        out_ += eol_;
+        out_.Put("end");
+        Eol();
     }
 
   private:
-    void Indent(int level) { out_.append(static_cast<std::size_t>(level) * 2, ' '); }
+    // Indentation up to this deep is copied as one fixed block of blanks.
+    static constexpr std::size_t kBlankBlock = 64;
+
+    void Indent(int level) {
+        const auto count = static_cast<std::size_t>(level) * 2;
+        if (count > kBlankBlock) {
+            out_.Fill(count, ' ');
+            return;
+        }
+        std::memset(out_.Room(kBlankBlock), ' ', kBlankBlock);
+        out_.Commit(count);
+    }
+
+    void Eol() {
+        if (eol_.empty() || eol_.size() > 2) {
+            out_.Put(eol_);
+            return;
+        }
+        char* out = out_.Room(2);
+        out[0] = eol_[0];
+        out[1] = eol_.size() > 1 ? eol_[1] : '\0';
+        out_.Commit(eol_.size());
+    }
     void NewLine(int level) {
-        out_ += eol_;
+        Eol();
         Indent(level);
     }
 
     void Name(std::string_view utf8) {
         if (form_encoding::IsAscii(utf8)) {
-            out_ += utf8;
+            out_.Put(utf8);
         } else {
-            out_ += form_encoding::ToWin1252(utf8);
+            out_.Put(form_encoding::ToWin1252(utf8));
         }
     }
 
     void Integer(std::int64_t value) {
-        char buf[24];
-        const auto result = std::to_chars(buf, buf + sizeof buf, value);
-        out_.append(buf, result.ptr);
+        char* p = out_.Room(24);
+        out_.Commit(static_cast<std::size_t>(std::to_chars(p, p + 24, value).ptr - p));
     }
 
     void Property(const DfmProperty& p, int level) {
-        Indent(level);
-        Name(p.name);
-        out_ += " = ";
+        const auto indent = static_cast<std::size_t>(level) * 2;
+        if (indent <= kBlankBlock && form_encoding::IsAscii(p.name)) {
+            // The common line start in one piece.
+            char* out = out_.Room(kBlankBlock + p.name.size() + 3);
+            std::memset(out, ' ', kBlankBlock);
+            std::memcpy(out + indent, p.name.data(), p.name.size());
+            std::memcpy(out + indent + p.name.size(), " = ", 3);
+            out_.Commit(indent + p.name.size() + 3);
+        } else {
+            Indent(level);
+            Name(p.name);
+            out_.Put(" = ");
+        }
         Value(p.value, level);
-        out_ += eol_;
+        Eol();
     }
 
     void Value(const DfmValue& v, int level) {
         switch (v.type) {
             case DfmType::Null:
-                out_ += "Null";
+                out_.Put("Null");
                 break;
             case DfmType::List:
-                out_.push_back('(');
+                out_.Put('(');
                 for (const DfmValue& item : v.list) {
                     NewLine(level + 1);
                     Value(item, level + 1);
                 }
-                out_.push_back(')');
+                out_.Put(')');
                 break;
             case DfmType::Int8:
             case DfmType::Int16:
@@ -267,17 +302,17 @@ class TextFormWriter {
                 break;
             case DfmType::Extended:
             case DfmType::Double:
-                out_ += FormatExtended(v.real);
+                out_.Put(FormatExtended(v.real));
                 break;
             case DfmType::Single:
-                out_ += FormatSingle(v.real);
+                out_.Put(FormatSingle(v.real));
                 break;
             case DfmType::Currency:
                 Integer(v.integer);
-                out_.push_back('c');
+                out_.Put('c');
                 break;
             case DfmType::Date:
-                out_ += FormatDate(v.real);
+                out_.Put(FormatDate(v.real));
                 break;
             case DfmType::String:
             case DfmType::LString:
@@ -291,59 +326,59 @@ class TextFormWriter {
                 Name(v.text);
                 break;
             case DfmType::False:
-                out_ += "False";
+                out_.Put("False");
                 break;
             case DfmType::True:
-                out_ += "True";
+                out_.Put("True");
                 break;
             case DfmType::Nil:
-                out_ += "nil";
+                out_.Put("nil");
                 break;
             case DfmType::Binary:
                 Binary(v.bytes, level);
                 break;
             case DfmType::Set:
-                out_.push_back('[');
+                out_.Put('[');
                 for (std::size_t i = 0; i < v.set.size(); ++i) {
                     if (i > 0)
-                        out_ += ", ";
+                        out_.Put(", ");
                     Name(v.set[i]);
                 }
-                out_.push_back(']');
+                out_.Put(']');
                 break;
             case DfmType::Collection:
-                out_.push_back('<');
+                out_.Put('<');
                 for (const DfmCollectionItem& item : v.items) {
                     NewLine(level + 1);
-                    out_ += "item";
+                    out_.Put("item");
                     if (item.order) {
-                        out_ += " [";
+                        out_.Put(" [");
                         Integer(*item.order);
-                        out_.push_back(']');
+                        out_.Put(']');
                     }
-                    out_ += eol_;
+                    Eol();
                     for (const DfmProperty& p : item.properties)
                         Property(p, level + 2);
                     Indent(level + 1);
-                    out_ += "end";
+                    out_.Put("end");
                 }
-                out_.push_back('>');
+                out_.Put('>');
                 break;
         }
     }
 
     void Binary(const std::string& bytes, int level) {
         static constexpr char kHex[] = "0123456789ABCDEF";
-        out_.push_back('{');
+        out_.Put('{');
         const bool multi_line = bytes.size() >= kBinaryBytesPerLine;
         for (std::size_t i = 0; i < bytes.size(); ++i) {
             if (multi_line && i % kBinaryBytesPerLine == 0)
                 NewLine(level + 1);
             const auto b = static_cast<unsigned char>(bytes[i]);
-            out_.push_back(kHex[b >> 4]);
-            out_.push_back(kHex[b & 15]);
+            out_.Put(kHex[b >> 4]);
+            out_.Put(kHex[b & 15]);
         }
-        out_.push_back('}');
+        out_.Put('}');
     }
 
     // A character of a string: a UTF-16 unit, or for a Windows-1252 string of
@@ -355,16 +390,34 @@ class TextFormWriter {
 
     static bool Printable(std::uint32_t c) { return c >= ' ' && c < 0x80 && c != '\''; }
 
+    static bool AllPrintable(std::string_view text) {
+        bool all = true;
+        for (char c : text)
+            all &= Printable(static_cast<unsigned char>(c));  // no early exit: vectorises
+        return all;
+    }
+
     void String(const std::string& text, bool ansi, int level) {
         if (text.empty()) {
-            out_ += "''";
+            out_.Put("''");
+            return;
+        }
+        if (text.size() <= kStringLineLength && AllPrintable(text)) {
+            // The usual short string: one quoted piece.
+            char* out = out_.Room(text.size() + 2);
+            out[0] = '\'';
+            std::memcpy(out + 1, text.data(), text.size());
+            out[text.size() + 1] = '\'';
+            out_.Commit(text.size() + 2);
             return;
         }
         if (form_encoding::IsAscii(text)) {
             Pieces(
                 text.size(), [&](std::size_t i) { return static_cast<std::uint32_t>(text[i]); },
                 [&](std::size_t i) { return Printable(static_cast<unsigned char>(text[i])); },
-                [&](std::size_t from, std::size_t to) { out_.append(text, from, to - from); },
+                [&](std::size_t from, std::size_t to) {
+                    out_.Put(std::string_view(text).substr(from, to - from));
+                },
                 level);
             return;
         }
@@ -390,7 +443,7 @@ class TextFormWriter {
             [&](std::size_t i) { return units_[i].raw >= 0; },
             [&](std::size_t from, std::size_t to) {
                 for (std::size_t i = from; i < to; ++i)
-                    out_.push_back(static_cast<char>(units_[i].raw));
+                    out_.Put(static_cast<char>(units_[i].raw));
             },
             level);
     }
@@ -410,16 +463,16 @@ class TextFormWriter {
                 do {
                     ++i;
                 } while (i < length && printable(i) && i - line_start < kStringLineLength);
-                out_.push_back('\'');
+                out_.Put('\'');
                 emit(from, i);
-                out_.push_back('\'');
+                out_.Put('\'');
             } else {
-                out_.push_back('#');
+                out_.Put('#');
                 Integer(code(i));
                 ++i;
             }
             if (i - line_start >= kStringLineLength && i < length) {
-                out_ += " +";
+                out_.Put(" +");
                 NewLine(level + 1);
                 line_start = i;
             }
@@ -427,14 +480,20 @@ class TextFormWriter {
     }
 
     std::string_view eol_;
-    std::string out_;
+    form_output::OutputBuffer out_;
     std::vector<Unit> units_;
 };
 
 }  // namespace
 
 std::string WriteTextForm(const DfmObject& root, std::string_view line_ending) {
+    return form_text::WriteTextForm(root, line_ending, 0);
+}
+
+std::string form_text::WriteTextForm(const DfmObject& root, std::string_view line_ending,
+                                     std::size_t expected_size) {
     TextFormWriter writer(line_ending);
+    writer.Reserve(expected_size + expected_size / 64);
     writer.Object(root, 0);
     return writer.Take();
 }

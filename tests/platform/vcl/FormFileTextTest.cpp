@@ -117,6 +117,37 @@ TEST(FormTextTest, KeepsTheFilesLineEnds) {
     EXPECT_EQ(RoundTrip(no_final), no_final);
 }
 
+// The scanners take sixteen bytes at a time where they can, and the writer
+// copies indentation in fixed blocks: names, strings, sets and blanks of every
+// length across those blocks, up to the very end of the text, and properties
+// indented deeper than a block, must come out as byte by byte.
+TEST(FormTextTest, TokensOfEveryLengthReadAndWriteAlike) {
+    for (std::size_t n = 1; n <= 40; ++n) {
+        const std::string name = "N" + std::string(n - 1, 'a');
+        const std::string chars(n, 'x');
+        std::string text = "object " + name + ": T" + name + "\n  " + name + " = '" + chars +
+                           "'\n  Set = [" + name + ", b" + name + "]\n  Ident = " + name + "\n";
+        std::string closing = "end";
+        for (std::size_t level = 1; level <= n; ++level) {
+            const std::string indent(level * 2, ' ');
+            text +=
+                indent + "object O: T\n" + indent + "  " + name + " = -" + std::to_string(n) + "\n";
+            closing = indent + "end\n" + closing;
+        }
+        text += closing;  // no line end after the last "end"
+        EXPECT_EQ(RoundTrip(text), text) << n;
+
+        // Not canonical: read, but written differently.
+        const std::string joined = "object A: TA\n  Q = '" + chars + "''" + "'\n  J = '" + chars +
+                                   "'" + std::string(n, ' ') + "+\n    'y'" + std::string(n, ' ') +
+                                   "\nend";
+        const FormFile file = ReadTextForm(joined, "t.dfm");
+        EXPECT_EQ(file.root.properties.at(0).value.text, chars + "'");
+        EXPECT_EQ(file.root.properties.at(1).value.text, chars + "y");
+        EXPECT_EQ(ConvertTextToBinary(joined, "t.dfm", false), WriteBinaryForm(file.root, false));
+    }
+}
+
 TEST(FormTextTest, ReadsTheTreeOfAForm) {
     const FormFile file = ReadTextForm(kEveryKind, "a.dfm");
     const DfmObject& root = file.root;
