@@ -21,10 +21,11 @@ function(zorv_target_defaults target)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
 endfunction()
 
-# zorv_test(NAME name SOURCES ... LIBS ...): one GoogleTest executable, its
-# cases registered with CTest.
+# zorv_test(NAME name SOURCES ... LIBS ... [RUNS_ZORV]): one GoogleTest
+# executable, its cases registered with CTest. RUNS_ZORV: the tests run the
+# built zorv (tests/support/ZorvRunner.h), so it is built first.
 function(zorv_test)
-  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "RUNS_ZORV" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   zorv_target_defaults(${T_NAME})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
@@ -33,6 +34,10 @@ function(zorv_test)
     ZORV_DATA_DIR="${ZORV_DATA_DIR}"
     ZORV_CORPUS_DIR="${ZORV_CORPUS_DIR}"
     ZORV_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  if(T_RUNS_ZORV)
+    add_dependencies(${T_NAME} zorv)
+    target_compile_definitions(${T_NAME} PRIVATE ZORV_EXE="$<TARGET_FILE:zorv>")
+  endif()
   gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 endfunction()
 

@@ -1,62 +1,22 @@
 #pragma once
-// Helpers for the host tests: a temporary directory with copies of fixture
-// files, and a notifier that records what the IDE tells it.
-
-#include <gtest/gtest.h>
-#include <unistd.h>
+// Helpers for the host tests: the shared temporary directory and file
+// helpers, and notifiers that record what the IDE tells them.
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/toolsapi/ToolsAPI.h"
+#include "tests/support/TempDir.h"
 
 namespace hosttest {
 
 namespace fs = std::filesystem;
 
-inline const fs::path kFixtures = fs::path(ZORV_SOURCE_DIR) / "tests/fixtures";
-
-inline std::string ReadAll(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-inline void WriteAll(const fs::path& file, const std::string& bytes) {
-    fs::create_directories(file.parent_path());
-    std::ofstream out(file, std::ios::binary);
-    out << bytes;
-}
-
-class TempDir {
-  public:
-    TempDir() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        path_ = fs::temp_directory_path() / ("zorv_host_" + std::to_string(::getpid()) + "_" +
-                                             info->test_suite_name() + "_" + info->name());
-        for (char& c : const_cast<std::string&>(path_.native()))
-            if (c == '*' || c == '?')
-                c = '_';
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~TempDir() { fs::remove_all(path_); }
-    const fs::path& path() const { return path_; }
-    // Copies a fixture file or folder (relative to tests/fixtures) into the directory.
-    fs::path Copy(const std::string& fixture) const {
-        const fs::path from = kFixtures / fixture;
-        const fs::path to = path_ / from.filename();
-        fs::copy(from, to, fs::copy_options::recursive);
-        return to;
-    }
-
-  private:
-    fs::path path_;
-};
+using zorvtest::kFixtures;
+using zorvtest::ReadAll;
+using zorvtest::TempDir;
+using zorvtest::WriteAll;
 
 using namespace toolsapi;
 

@@ -11,6 +11,7 @@
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/Registry.h"
+#include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
@@ -21,10 +22,6 @@ namespace {
 class InstallationTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("zorv_inst_" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
         fs::create_directories(dir_ / "data");
         std::ofstream(dir_ / "data/A.xml") << "<a/>";
         std::ofstream(dir_ / "data/B.xml") << "<b/>";
@@ -35,7 +32,6 @@ class InstallationTest : public ::testing::Test {
     void TearDown() override {
         rtl::SetRegistryFile({});
         rtl::Paths().UnmapAll();
-        fs::remove_all(dir_);
     }
     // Everything in dir_/home except the root itself (leftovers of a creation).
     std::vector<std::string> Beside() {
@@ -48,7 +44,7 @@ class InstallationTest : public ::testing::Test {
         return names;
     }
 
-    fs::path dir_;
+    zorvtest::TempDir dir_;
     fs::path root_;
 };
 

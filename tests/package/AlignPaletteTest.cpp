@@ -3,22 +3,15 @@
 // and acting on the form open in the designer when a button is clicked.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "host/FormEditor.h"
-#include "host/HeadlessIde.h"
 #include "package/U_ZORV_Reg.h"
-#include "package/VURIDAZa_1.h"
-#include "platform/rtl/Paths.h"
-#include "platform/rtl/Registry.h"
-#include "services/U_ZORV_Func.h"
+#include "tests/support/PackageHost.h"
 #include "tools/layout/U_ZORV_Align.h"
 #include "ui/U_ZORV_Resource.h"
 
@@ -27,52 +20,13 @@ namespace {
 namespace fs = std::filesystem;
 using U_ZORV_Align::F_ZORV_Align;
 using U_ZORV_Reg::FN_Indice_Glifo;
+using zorvtest::ReadAll;
 
-std::string ReadAll(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// The package installed in C:\ZORV with the shipped data files, loaded into
-// the headless IDE; Tick() builds the menu.
-class AlignPaletteTest : public ::testing::Test {
+// The package installed and loaded into the headless IDE; Tick() builds the menu.
+class AlignPaletteTest : public zorvtest::PackageHost {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("zorv_palette_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(package_dir());
-        for (const auto& entry : fs::directory_iterator(ZORV_DATA_DIR))
-            if (entry.path().extension() == ".xml")
-                fs::copy_file(entry.path(), package_dir() / entry.path().filename());
-        rtl::Paths().UnmapAll();
-        rtl::Paths().MapDrive('C', dir_ / "drive_c");
-        std::ofstream(dir_ / "registry.reg", std::ios::binary)
-            << "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Borland\\Delphi\\6.0\\Known "
-               "Packages]\r\n\"C:\\\\ZORV\\\\VURIDAZa_1.bpl\"=\"DUZEZURororud 1.4\"\r\n";
-        rtl::SetRegistryFile(dir_ / "registry.reg");
-        host::TPackageLoader::RegisterStaticPackage("VURIDAZa_1.bpl", &ZorvPackageEntry);
-        vcl::SetMessageLoop(std::make_unique<vcl::TMessageLoop>());
-        previous_ = U_ZORV_Func::SetMensagemHook(
-            [this](const std::string&, const std::string& text) { messages_.push_back(text); });
-        ide_ = host::THeadlessIde::Create();
-        ASSERT_EQ(ide_->Packages().LoadKnownPackages(), 1);
-    }
-    void TearDown() override {
-        ide_->Shutdown();
-        U_ZORV_Func::SetMensagemHook(previous_);
-        rtl::SetRegistryFile({});
-        rtl::Paths().UnmapAll();
-        fs::remove_all(dir_);
-    }
-    fs::path package_dir() const { return dir_ / "drive_c/ZORV"; }
     vcl::TMenuItem* Entry() const { return ide_->FindMenuItem("FMenuZORVAlign"); }
-    void Tick() { ide_->Loop().Advance(1000); }
-    void StayOnTop(bool on) {
-        U_ZORV_Func::FN_Seta_Valor_Config("chk_Stay_On_Top", on ? "0" : "1",
-                                          U_ZORV_Func::tpBoolean);
-    }
+    void StayOnTop(bool on) { Config("chk_Stay_On_Top", on ? "0" : "1", true); }
     // Replaces a text of the palette in the shipped text table.
     void SetText(const std::string& key, const std::string& text) {
         const fs::path msg = package_dir() / U_ZORV_Resource::kResourceFileName;
@@ -82,20 +36,16 @@ class AlignPaletteTest : public ::testing::Test {
         ASSERT_NE(at, std::string::npos) << key;
         const auto value = xml.find("TX_REFERENTE=\"", at) + 14;
         xml.replace(value, xml.find('"', value) - value, text);
-        std::ofstream(msg, std::ios::binary) << xml;
+        zorvtest::WriteAll(msg, xml);
     }
     // Opens a copy of the alignment test form in the designer.
     std::shared_ptr<host::TFormEditor> OpenForm() {
-        form_ = dir_ / "Align.dfm";
-        fs::copy_file(fs::path(ZORV_SOURCE_DIR) / "tests/fixtures/forms/Align.dfm", form_);
+        form_ = dir_.Copy("forms/Align.dfm");
         ide_->OpenUnitModule(form_);
         return ide_->ActiveFormEditor();
     }
 
-    fs::path dir_, form_;
-    std::shared_ptr<host::THeadlessIde> ide_;
-    std::vector<std::string> messages_;
-    U_ZORV_Func::TMensagemHook previous_;
+    fs::path form_;
 };
 
 TEST_F(AlignPaletteTest, EntryShowsThenHidesOneInstanceOfTheWidthOfTheTemplateRule) {

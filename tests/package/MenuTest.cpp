@@ -3,7 +3,6 @@
 // commands, and its removal at unload.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,13 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "host/HeadlessIde.h"
 #include "package/U_ZORV_Reg.h"
-#include "package/VURIDAZa_1.h"
-#include "platform/rtl/Paths.h"
-#include "platform/rtl/Registry.h"
 #include "platform/vcl/DialogScript.h"
 #include "services/U_ZORV_Func.h"
+#include "tests/support/PackageHost.h"
 #include "tools/layout/U_ZORV_Align.h"
 #include "ui/U_ZORV_About.h"
 #include "ui/U_ZORV_Resource.h"
@@ -27,53 +23,8 @@ namespace {
 namespace fs = std::filesystem;
 using U_ZORV_Reg::v_Inst_VURIDAZa;
 
-// The package installed in C:\ZORV with copies of the shipped data files and
-// listed in the registry; loaded (initialization and Register) but not yet ticked.
-class MenuTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("zorv_menu_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(package_dir());
-        for (const auto& entry : fs::directory_iterator(ZORV_DATA_DIR))
-            if (entry.path().extension() == ".xml")
-                fs::copy_file(entry.path(), package_dir() / entry.path().filename());
-        rtl::Paths().UnmapAll();
-        rtl::Paths().MapDrive('C', dir_ / "drive_c");
-        std::ofstream(dir_ / "registry.reg", std::ios::binary)
-            << "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Borland\\Delphi\\6.0\\Known "
-               "Packages]\r\n\"C:\\\\ZORV\\\\VURIDAZa_1.bpl\"=\"DUZEZURororud 1.4\"\r\n";
-        rtl::SetRegistryFile(dir_ / "registry.reg");
-        host::TPackageLoader::RegisterStaticPackage("VURIDAZa_1.bpl", &ZorvPackageEntry);
-        vcl::SetMessageLoop(std::make_unique<vcl::TMessageLoop>());
-        previous_ = U_ZORV_Func::SetMensagemHook(
-            [this](const std::string&, const std::string& text) { messages_.push_back(text); });
-        ide_ = host::THeadlessIde::Create();
-        ASSERT_EQ(ide_->Packages().LoadKnownPackages(), 1);
-    }
-    void TearDown() override {
-        ide_->Shutdown();
-        U_ZORV_Func::SetMensagemHook(previous_);
-        rtl::SetRegistryFile({});
-        rtl::Paths().UnmapAll();
-        fs::remove_all(dir_);
-    }
-    fs::path package_dir() const { return dir_ / "drive_c/ZORV"; }
-    vcl::TMenuItem* Top() const { return ide_->GetMainMenu()->Items(); }
-    vcl::TMenuItem* Item(const std::string& name) const { return ide_->FindMenuItem(name); }
-    void Config(const std::string& key, const std::string& value, bool boolean = false) {
-        U_ZORV_Func::FN_Seta_Valor_Config(
-            key, value, boolean ? U_ZORV_Func::tpBoolean : U_ZORV_Func::tpInteger);
-    }
-    void Tick() { ide_->Loop().Advance(1000); }
-
-    fs::path dir_;
-    std::shared_ptr<host::THeadlessIde> ide_;
-    std::vector<std::string> messages_;
-    U_ZORV_Func::TMensagemHook previous_;
-};
+// The package installed and loaded, not yet ticked.
+using MenuTest = zorvtest::PackageHost;
 
 TEST_F(MenuTest, FirstTickBuildsTheMenuBeforeTheLastThreeIdeMenus) {
     Config("hk_lp", std::to_string(vcl::ShortCut('L', vcl::ssCtrl | vcl::ssShift)));

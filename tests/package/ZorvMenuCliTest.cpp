@@ -2,62 +2,17 @@
 // by the package's start-up timer, as a tree and as JSON.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/ZorvRunner.h"
+
 namespace {
 
-namespace fs = std::filesystem;
-
-const std::string kZorv = ZORV_BINARY_DIR "/apps/zorv/zorv";
-
-struct Result {
-    int rc = -1;
-    std::string out;
-    std::string err;
-};
-
-class ZorvMenuCli : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("zorv_menu_cli_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    Result Run(const std::string& args) {
-        const fs::path err = dir_ / "stderr.txt";
-        const std::string command = "'" + kZorv + "' --root '" + (dir_ / "root").string() + "' " +
-                                    args + " 2>'" + err.string() + "'";
-        Result result;
-        FILE* pipe = ::popen(command.c_str(), "r");
-        if (!pipe)
-            return result;
-        char buffer[4096];
-        std::size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            result.out.append(buffer, n);
-        const int status = ::pclose(pipe);
-        result.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::ifstream in(err, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        result.err = s.str();
-        return result;
-    }
-
-    fs::path dir_;
-};
+using Result = zorvtest::ZorvResult;
+using ZorvMenuCli = zorvtest::ZorvCliTest;
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;

@@ -1,6 +1,5 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,6 +9,7 @@
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/Registry.h"
 #include "services/U_ZORV_Func.h"
+#include "tests/support/PackageDir.h"
 
 namespace fs = std::filesystem;
 using namespace U_ZORV_Func;
@@ -38,28 +38,13 @@ const std::string kConfig =
 class FuncTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("zorv_func_" + std::to_string(::getpid()) + "_" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_ / "drive_c/ZORV");
-        rtl::Paths().UnmapAll();
-        rtl::Paths().MapDrive('C', dir_ / "drive_c");
         rtl::SetRegistryFile(dir_ / "registry.reg");
         v_Diretorio_Package = R"(C:\ZORV)";
         WriteConfig(kConfig);
-        previous_ = SetMensagemHook([this](const std::string& title, const std::string& text) {
-            messages_.push_back(title + "|" + text);
-        });
     }
     void TearDown() override {
-        SetMensagemHook(previous_);
-        if (vg_cds_config != nullptr && vg_cds_config->Active())
-            vg_cds_config->Close();
-        Finalization();
+        zorvtest::FinalizeFuncUnit();
         rtl::SetRegistryFile({});
-        rtl::Paths().UnmapAll();
-        fs::remove_all(dir_);
     }
     fs::path ConfigPath() const { return dir_ / "drive_c/ZORV/VURIDAZa_Config_New.xml"; }
     void WriteConfig(const std::string& packet) {
@@ -78,9 +63,10 @@ protected:
         return cds.RecordCount();
     }
 
-    fs::path dir_;
+    zorvtest::TempDir dir_;
+    zorvtest::PackageDir package_{dir_, false};
     std::vector<std::string> messages_;
-    TMensagemHook previous_;
+    zorvtest::MessageCapture capture_{messages_, zorvtest::MessageCapture::kTitleAndText};
 };
 
 db::FieldDef NameField() {

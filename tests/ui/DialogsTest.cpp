@@ -15,6 +15,7 @@
 #include "platform/vcl/Mask.h"
 #include "platform/vcl/StdCtrls.h"
 #include "services/U_ZORV_Func.h"
+#include "tests/support/PackageDir.h"
 #include "ui/U_ZORV_About.h"
 #include "ui/U_ZORV_Msg.h"
 #include "ui/U_ZORV_Resource.h"
@@ -45,16 +46,6 @@ const std::vector<tResource_String> kButtonTexts{
 class DialogTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("zorv_dlg_" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
-        fs::create_directories(package_dir());
-        for (const auto& entry : fs::directory_iterator(ZORV_DATA_DIR))
-            if (entry.path().extension() == ".xml")
-                fs::copy_file(entry.path(), package_dir() / entry.path().filename());
-        rtl::Paths().UnmapAll();
-        rtl::Paths().MapDrive('C', dir_ / "drive_c");
         v_Diretorio_Package = R"(C:\ZORV)";
         previous_runner_ = vcl::SetModalRunner(runner_);
         U_ZORV_Msg::Initialization();
@@ -64,22 +55,9 @@ class DialogTest : public ::testing::Test {
         U_ZORV_Msg::Finalization();
         vcl::SetModalRunner(previous_runner_);
         FN_Destroi_Objeto(F_ZORV_Resource);
-        if (vg_cds_config != nullptr && vg_cds_config->Active())
-            vg_cds_config->Close();
-        Finalization();
-        rtl::Paths().UnmapAll();
-        fs::remove_all(dir_);
+        zorvtest::FinalizeFuncUnit();
     }
-    fs::path package_dir() const { return dir_ / "drive_c/ZORV"; }
-    void WriteMsgFile(const std::string& rows) {
-        std::ofstream(package_dir() / U_ZORV_Resource::kResourceFileName, std::ios::binary)
-            << R"(<?xml version="1.0" standalone="yes"?>  <DATAPACKET Version="2.0"><METADATA>)"
-               R"(<FIELDS><FIELD attrname="NM_FORM" fieldtype="string" WIDTH="60"/>)"
-               R"(<FIELD attrname="NM_COMPONENTE" fieldtype="string" WIDTH="60"/>)"
-               R"(<FIELD attrname="TX_REFERENTE" fieldtype="string" WIDTH="400"/>)"
-               R"(</FIELDS><PARAMS/></METADATA><ROWDATA>)"
-            << rows << "</ROWDATA></DATAPACKET>";
-    }
+    const fs::path& package_dir() const { return package_.path(); }
     // The text table as a new holder reads it back from disk.
     std::vector<tResource_String> TableOnDisk() {
         FN_Destroi_Objeto(F_ZORV_Resource);
@@ -90,7 +68,8 @@ class DialogTest : public ::testing::Test {
         return table;
     }
 
-    fs::path dir_;
+    zorvtest::TempDir dir_;
+    zorvtest::PackageDir package_{dir_};
     std::shared_ptr<vcl::TScriptedModalRunner> runner_ =
         std::make_shared<vcl::TScriptedModalRunner>();
     std::shared_ptr<vcl::TModalRunner> previous_runner_;
@@ -276,7 +255,7 @@ class CaptureTest : public DialogTest {
   protected:
     void SetUp() override {
         DialogTest::SetUp();
-        WriteMsgFile(
+        package_.WriteTextTable(
             R"(<ROW NM_FORM="F_ZORV_Tpl_Modal" NM_COMPONENTE="lbl_Novo.Caption" TX_REFERENTE="Antigo"/>)"
             R"(<ROW NM_FORM="F_ZORV_Tpl_Modal" NM_COMPONENTE="Caption" TX_REFERENTE=""/>)");
         form_ = std::make_unique<TF_ZORV_Tpl_Modal>(nullptr);

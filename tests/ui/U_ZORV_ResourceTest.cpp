@@ -16,6 +16,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 #include "services/U_ZORV_Func.h"
+#include "tests/support/PackageDir.h"
 #include "ui/U_ZORV_Resource.h"
 
 namespace fs = std::filesystem;
@@ -42,46 +43,17 @@ void SetTable(std::vector<tResource_String> entries) {
 // A package directory C:\ZORV holding copies of the shipped data files.
 class ResourceTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("zorv_ui_" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
-        fs::create_directories(package_dir());
-        for (const auto& entry : fs::directory_iterator(ZORV_DATA_DIR)) {
-            if (entry.path().extension() == ".xml")
-                fs::copy_file(entry.path(), package_dir() / entry.path().filename());
-        }
-        rtl::Paths().UnmapAll();
-        rtl::Paths().MapDrive('C', dir_ / "drive_c");
-        v_Diretorio_Package = R"(C:\ZORV)";
-        previous_ = SetMensagemHook([this](const std::string& title, const std::string& text) {
-            messages_.push_back(title + "|" + text);
-        });
-    }
+    void SetUp() override { v_Diretorio_Package = R"(C:\ZORV)"; }
     void TearDown() override {
         FN_Destroi_Objeto(F_ZORV_Resource);
-        SetMensagemHook(previous_);
-        if (vg_cds_config != nullptr && vg_cds_config->Active())
-            vg_cds_config->Close();
-        Finalization();
-        rtl::Paths().UnmapAll();
-        fs::remove_all(dir_);
+        zorvtest::FinalizeFuncUnit();
     }
-    fs::path package_dir() const { return dir_ / "drive_c/ZORV"; }
-    void WriteMsgFile(const std::string& rows) {
-        std::ofstream(package_dir() / kResourceFileName, std::ios::binary)
-            << R"(<?xml version="1.0" standalone="yes"?>  <DATAPACKET Version="2.0"><METADATA>)"
-               R"(<FIELDS><FIELD attrname="NM_FORM" fieldtype="string" WIDTH="60"/>)"
-               R"(<FIELD attrname="NM_COMPONENTE" fieldtype="string" WIDTH="60"/>)"
-               R"(<FIELD attrname="TX_REFERENTE" fieldtype="string" WIDTH="400"/>)"
-               R"(</FIELDS><PARAMS/></METADATA><ROWDATA>)"
-            << rows << "</ROWDATA></DATAPACKET>";
-    }
+    const fs::path& package_dir() const { return package_.path(); }
 
-    fs::path dir_;
+    zorvtest::TempDir dir_;
+    zorvtest::PackageDir package_{dir_};
     std::vector<std::string> messages_;
-    TMensagemHook previous_;
+    zorvtest::MessageCapture capture_{messages_, zorvtest::MessageCapture::kTitleAndText};
 };
 
 // --- loading ---------------------------------------------------------------------
@@ -114,12 +86,12 @@ TEST_F(ResourceTest, CreatingTheHolderLoadsTheShippedTable) {
 }
 
 TEST_F(ResourceTest, TheTableIsRebuiltByEachHolderAndOutlivesIt) {
-    WriteMsgFile(R"(<ROW NM_FORM="F_A" NM_COMPONENTE="Caption" TX_REFERENTE="one"/>)");
+    package_.WriteTextTable(R"(<ROW NM_FORM="F_A" NM_COMPONENTE="Caption" TX_REFERENTE="one"/>)");
     F_ZORV_Resource = new TF_ZORV_Resource(nullptr);
     FN_Destroi_Objeto(F_ZORV_Resource);
     EXPECT_EQ(FN_Get_Component_StringResource("F_A", "Caption"), "one");  // freed holder
 
-    WriteMsgFile(R"(<ROW NM_FORM="F_B" NM_COMPONENTE="Caption" TX_REFERENTE="two"/>)");
+    package_.WriteTextTable(R"(<ROW NM_FORM="F_B" NM_COMPONENTE="Caption" TX_REFERENTE="two"/>)");
     F_ZORV_Resource = new TF_ZORV_Resource(nullptr);
     EXPECT_EQ(FN_Get_Component_StringResource("F_A", "Caption"), "");
     EXPECT_EQ(FN_Get_Component_StringResource("F_B", "Caption"), "two");

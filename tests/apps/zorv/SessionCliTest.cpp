@@ -2,72 +2,28 @@
 // menu, dialogs and the designer, what they print and how they fail.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
+
+#include "tests/support/ZorvRunner.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kZorv = ZORV_BINARY_DIR "/apps/zorv/zorv";
-const fs::path kFixtures = fs::path(ZORV_SOURCE_DIR) / "tests/fixtures";
+using Result = zorvtest::ZorvResult;
+using zorvtest::kFixtures;
+using zorvtest::ReadAll;
+using zorvtest::WriteAll;
 
-struct Result {
-    int rc = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadAll(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void WriteAll(const fs::path& file, const std::string& text) {
-    std::ofstream(file, std::ios::binary) << text;
-}
-
-class ZorvSession : public ::testing::Test {
+// Copies of two fixture forms in work/; zorv runs from the test's directory.
+class ZorvSession : public zorvtest::ZorvCliTest {
   protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("zorv_session_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
         fs::create_directories(dir_ / "work");
         fs::copy_file(kFixtures / "forms/Align.dfm", dir_ / "work/Align.dfm");
         fs::copy_file(kFixtures / "forms/Rename.dfm", dir_ / "work/Rename.dfm");
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    fs::path Root() const { return dir_ / "root"; }
-
-    // zorv ARGS, run from `cwd` (default: the test's directory).
-    Result Run(const std::string& args, const fs::path& cwd = {}) {
-        const fs::path err = dir_ / "stderr.txt";
-        const std::string command = "cd '" + (cwd.empty() ? dir_ : cwd).string() + "' && '" +
-                                    kZorv + "' --root '" + Root().string() + "' " + args + " 2>'" +
-                                    err.string() + "'";
-        Result result;
-        FILE* pipe = ::popen(command.c_str(), "r");
-        if (!pipe)
-            return result;
-        char buffer[4096];
-        std::size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            result.out.append(buffer, n);
-        const int status = ::pclose(pipe);
-        result.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.err = ReadAll(err);
-        return result;
     }
 
     // Writes the script into work/ and runs it.
@@ -75,8 +31,6 @@ class ZorvSession : public ::testing::Test {
         WriteAll(dir_ / "work/s.zs", script);
         return Run("session work/s.zs");
     }
-
-    fs::path dir_;
 };
 
 TEST_F(ZorvSession, AnswersTheAboutBoxAndFailsOnADialogNobodyAnswers) {

@@ -2,89 +2,52 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <random>
 #include <string>
 
 #include "platform/rtl/Files.h"
+#include "tests/support/ZorvRunner.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 
-const std::string kZorv = std::string(ZORV_BINARY_DIR) + "/apps/zorv/zorv";
 const std::string kCorpus = std::string(ZORV_CORPUS_DIR) + "/datapackets/";
 const std::string kFixtures = std::string(ZORV_SOURCE_DIR) + "/tests/fixtures/datapackets/";
 
-struct Result {
-    int code = -1;
-    std::string out;
-    std::string err;
-};
+using Result = zorvtest::ZorvResult;
 
-class CdsCli : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::random_device random;
-        dir_ = fs::temp_directory_path() / ("zorv_cds_cli_" + std::to_string(random()));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    static std::string Quote(const std::string& arg) {
-        std::string out = "'";
-        for (char c : arg)
-            out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-        return out + "'";
-    }
-
-    Result Run(const std::vector<std::string>& args) {
-        std::string command = Quote(kZorv) + " --root " + Quote(dir_.string());
-        for (const auto& arg : args)
-            command += " " + Quote(arg);
-        const fs::path out = dir_ / "stdout.txt";
-        const fs::path err = dir_ / "stderr.txt";
-        command += " >" + Quote(out.string()) + " 2>" + Quote(err.string()) + " </dev/null";
-        const int status = std::system(command.c_str());
-        Result result;
-        result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.out = rtl::ReadFileBytes(out);
-        result.err = rtl::ReadFileBytes(err);
-        fs::remove(out);
-        fs::remove(err);
-        return result;
-    }
-
-    fs::path dir_;
+// zorv with the test's directory as its installation root.
+class CdsCli : public zorvtest::ZorvCliTest {
+  protected:
+    CdsCli() { root_ = dir_.path(); }
 };
 
 TEST_F(CdsCli, DumpCorpusPacket) {
     const Result r = Run({"cds", "dump", kCorpus + "cdsdatapacket.xml"});
-    ASSERT_EQ(r.code, 0) << r.err;
+    ASSERT_EQ(r.rc, 0) << r.err;
     EXPECT_EQ(r.out.rfind("CUSTNO\tr8\t0\nCOMPANY\tstring\t30\n", 0), 0u);
     EXPECT_THAT(r.out, HasSubstr("\n\nCUSTNO\tCOMPANY\tADDR1\t"));
     EXPECT_THAT(r.out, HasSubstr("\n1231\tUnisco\tPO Box Z-547\t\\N\tFreeport\t"));
     EXPECT_THAT(r.out, HasSubstr("Neptune's Trident Supply"));
 
     const Result other = Run({"cds", "dump", kCorpus + "customer_xsl.xml"});
-    ASSERT_EQ(other.code, 0) << other.err;
+    ASSERT_EQ(other.rc, 0) << other.err;
     EXPECT_THAT(other.out, HasSubstr("LastInvoiceDate\tdateTime\t0\n"));
 }
 
 TEST_F(CdsCli, DumpEscapesAndJson) {
     const std::string file = kFixtures + "special_chars.xml";
     const Result tsv = Run({"cds", "dump", file});
-    ASSERT_EQ(tsv.code, 0) << tsv.err;
+    ASSERT_EQ(tsv.rc, 0) << tsv.err;
     EXPECT_THAT(tsv.out, HasSubstr("\tLinha 1\\r\\nLinha 2\\nOp\xC3\xA7\xC3\xB5"
                                    "es"));
     EXPECT_THAT(tsv.out, HasSubstr("\ta\\tb  c \n"));
 
     const Result json = Run({"cds", "dump", "--json", kFixtures + "all_types.xml"});
-    ASSERT_EQ(json.code, 0) << json.err;
+    ASSERT_EQ(json.rc, 0) << json.err;
     EXPECT_EQ(json.out.rfind("{\"fields\":[{\"name\":\"ID\",\"type\":\"i4:Autoinc\",\"width\":0},"
                              "{\"name\":\"NAME\",\"type\":\"string\",\"width\":20},",
                              0),
@@ -100,14 +63,14 @@ TEST_F(CdsCli, CopyIsByteExactForCanonicalPackets) {
           kFixtures + "all_types.xml"}) {
         const std::string out = (dir_ / "out.xml").string();
         const Result r = Run({"cds", "copy", source, out});
-        ASSERT_EQ(r.code, 0) << r.err;
+        ASSERT_EQ(r.rc, 0) << r.err;
         EXPECT_EQ(rtl::ReadFileBytes(out), rtl::ReadFileBytes(source)) << source;
     }
 }
 
 TEST_F(CdsCli, CopyMergesTheChangeLog) {
     const std::string out = (dir_ / "merged.xml").string();
-    ASSERT_EQ(Run({"cds", "copy", kFixtures + "change_log.xml", out}).code, 0);
+    ASSERT_EQ(Run({"cds", "copy", kFixtures + "change_log.xml", out}).rc, 0);
     const std::string merged = rtl::ReadFileBytes(out);
     EXPECT_EQ(merged.find("RowState"), std::string::npos);
     EXPECT_EQ(merged.find("CHANGE_LOG"), std::string::npos);
@@ -122,26 +85,26 @@ TEST_F(CdsCli, BadInputExitsTwoAndLeavesOutputUntouched) {
     rtl::WriteFileAtomic(out, "previous content");
 
     const Result copy = Run({"cds", "copy", damaged, out});
-    EXPECT_EQ(copy.code, 2);
+    EXPECT_EQ(copy.rc, 2);
     EXPECT_THAT(copy.err, HasSubstr("damaged.xml: line 1, offset"));
     EXPECT_EQ(rtl::ReadFileBytes(out), "previous content");
 
     const Result dump = Run({"cds", "dump", damaged});
-    EXPECT_EQ(dump.code, 2);
+    EXPECT_EQ(dump.rc, 2);
     EXPECT_THAT(dump.err, HasSubstr("damaged.xml"));
 
     const Result missing = Run({"cds", "dump", (dir_ / "missing.xml").string()});
-    EXPECT_EQ(missing.code, 2);
+    EXPECT_EQ(missing.rc, 2);
     EXPECT_THAT(missing.err, HasSubstr("missing.xml"));
 
-    EXPECT_EQ(Run({"cds", "copy", damaged}).code, 2);  // OUT missing
+    EXPECT_EQ(Run({"cds", "copy", damaged}).rc, 2);  // OUT missing
     EXPECT_EQ(rtl::ReadFileBytes(damaged), good.substr(0, 3000));
 }
 
 TEST_F(CdsCli, Help) {
     for (const char* command : {"dump", "copy"}) {
         const Result r = Run({"cds", command, "--help"});
-        EXPECT_EQ(r.code, 0) << command;
+        EXPECT_EQ(r.rc, 0) << command;
         EXPECT_THAT(r.out, HasSubstr(command)) << command;
     }
 }

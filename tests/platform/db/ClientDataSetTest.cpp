@@ -4,7 +4,6 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -12,6 +11,8 @@
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Paths.h"
 #include "platform/rtl/Text.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TextTable.h"
 
 namespace {
 
@@ -27,17 +28,12 @@ const std::string kFixtures = std::string(ZORV_SOURCE_DIR) + "/tests/fixtures/da
 constexpr const char* kClosed = "Cannot perform this operation on a closed dataset";
 
 std::string TextTable(const std::vector<std::array<std::string, 3>>& rows) {
-    std::string packet =
-        "<?xml version=\"1.0\" standalone=\"yes\"?>  <DATAPACKET Version=\"2.0\"><METADATA>"
-        "<FIELDS><FIELD attrname=\"NM_FORM\" fieldtype=\"string\" WIDTH=\"60\"/>"
-        "<FIELD attrname=\"NM_COMPONENTE\" fieldtype=\"string\" WIDTH=\"60\"/>"
-        "<FIELD attrname=\"TX_REFERENTE\" fieldtype=\"string\" WIDTH=\"400\"/></FIELDS>"
-        "<PARAMS/></METADATA><ROWDATA>";
+    std::string xml;
     for (const auto& row : rows) {
-        packet += "<ROW NM_FORM=\"" + row[0] + "\" NM_COMPONENTE=\"" + row[1] +
-                  "\" TX_REFERENTE=\"" + row[2] + "\"/>";
+        xml += "<ROW NM_FORM=\"" + row[0] + "\" NM_COMPONENTE=\"" + row[1] + "\" TX_REFERENTE=\"" +
+               row[2] + "\"/>";
     }
-    return packet + "</ROWDATA></DATAPACKET>";
+    return zorvtest::TextTablePacket(xml);
 }
 
 const std::string kConfig =
@@ -52,13 +48,6 @@ const std::string kConfig =
 
 class ClientDataSetTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::random_device random;
-        dir_ = fs::temp_directory_path() / ("zorv_db_test_" + std::to_string(random()));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     std::string Put(const std::string& name, const std::string& bytes) {
         const fs::path path = dir_ / name;
         rtl::WriteFileAtomic(path, bytes);
@@ -82,7 +71,7 @@ protected:
         return values;
     }
 
-    fs::path dir_;
+    zorvtest::TempDir dir_;
 };
 
 TEST_F(ClientDataSetTest, ReadingNeverRewritesTheFile) {

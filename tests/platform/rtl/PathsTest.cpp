@@ -5,6 +5,7 @@
 
 #include "platform/rtl/Errors.h"
 #include "platform/rtl/Paths.h"
+#include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
 
@@ -13,18 +14,13 @@ namespace {
 class PathsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() /
-                ("zorv_paths_" +
-                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(root_);
         fs::create_directories(root_ / "drive_c");
         fs::create_directories(root_ / "drive_d");
         mapper_.MapDrive('c', root_ / "drive_c");
         mapper_.MapDrive('D', root_ / "drive_d/");
     }
-    void TearDown() override { fs::remove_all(root_); }
 
-    fs::path root_;
+    zorvtest::TempDir root_;
     rtl::PathMapper mapper_;
 };
 

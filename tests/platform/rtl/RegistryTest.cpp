@@ -9,6 +9,7 @@
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Registry.h"
 #include "platform/rtl/RegistryDocument.h"
+#include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
@@ -40,18 +41,10 @@ const std::string kSample =
 class RegistryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("zorv_reg_" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
         file_ = dir_ / "registry.reg";
         rtl::SetRegistryFile(file_);
     }
-    void TearDown() override {
-        rtl::SetRegistryFile({});
-        fs::remove_all(dir_);
-    }
+    void TearDown() override { rtl::SetRegistryFile({}); }
     void Write(const std::string& bytes) { std::ofstream(file_, std::ios::binary) << bytes; }
     std::string Read() { return rtl::ReadFileBytes(file_); }
     ino_t Inode() {
@@ -60,7 +53,7 @@ protected:
         return st.st_ino;
     }
 
-    fs::path dir_;
+    zorvtest::TempDir dir_;
     fs::path file_;
 };
 

@@ -2,66 +2,22 @@
 // through `zorv align`, checked with `zorv props`.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <ostream>
-#include <sstream>
 #include <string>
+
+#include "tests/support/ZorvRunner.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kZorv = ZORV_BINARY_DIR "/apps/zorv/zorv";
-const fs::path kForms = fs::path(ZORV_SOURCE_DIR) / "tests/fixtures/forms";
+const fs::path kForms = zorvtest::kFixtures / "forms";
 
-struct Result {
-    int rc;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadAll(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-class ZorvCli : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("zorv_align_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    Result Run(const std::string& args) {
-        const fs::path err = dir_ / "stderr.txt";
-        const std::string command = "'" + kZorv + "' --root '" + (dir_ / "root").string() + "' " +
-                                    args + " 2>'" + err.string() + "'";
-        Result result{-1, "", ""};
-        FILE* pipe = ::popen(command.c_str(), "r");
-        if (!pipe)
-            return result;
-        char buffer[4096];
-        std::size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            result.out.append(buffer, n);
-        const int status = ::pclose(pipe);
-        result.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.err = ReadAll(err);
-        return result;
-    }
-
-    fs::path dir_;
-};
+using Result = zorvtest::ZorvResult;
+using zorvtest::ReadAll;
+using ZorvCli = zorvtest::ZorvCliTest;
 
 struct AlignCase {
     const char* rule;
