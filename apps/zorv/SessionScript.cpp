@@ -468,7 +468,13 @@ class Runner {
     }
 
     vcl::TMenuItem& MenuItem(const std::vector<std::string>& steps) const {
-        vcl::TMenuItem* at = ide_.GetMainMenu()->Items();
+        return MenuItemIn(*ide_.GetMainMenu()->Items(), "the main menu", steps);
+    }
+
+    // The item at the end of a path of names or captions, from root.
+    vcl::TMenuItem& MenuItemIn(vcl::TMenuItem& root, const std::string& root_name,
+                               const std::vector<std::string>& steps) const {
+        vcl::TMenuItem* at = &root;
         std::string walked;
         for (const std::string& step : steps) {
             std::vector<vcl::TMenuItem*> hits;
@@ -477,10 +483,11 @@ class Runner {
                 if (!item->IsLine() && MenuStepNames(*item, step))
                     hits.push_back(item);
             }
-            const std::string under = walked.empty() ? "the main menu" : walked;
+            const std::string under = walked.empty() ? root_name : walked;
             if (hits.empty()) {
                 std::string hint;
-                if (walked.empty() && !ide_.FindMenuItem("FMenuZORV"))
+                if (walked.empty() && &root == ide_.GetMainMenu()->Items() &&
+                    !ide_.FindMenuItem("FMenuZORV"))
                     hint = " (the package builds its menu one second after loading: advance 1000)";
                 Fail(fmt::format("no menu item \"{}\" in {}{}", step, under, hint));
             }
@@ -530,6 +537,23 @@ class Runner {
             if (!control.CanReceiveInput())
                 Fail(fmt::format("{}.{} is disabled or hidden", step.words[0], step.words[1]));
             control.Click();
+        } else if (verb == "popup") {
+            vcl::TCustomForm& form = ShownForm(step.words[0]);
+            vcl::TControl* control = &form;
+            if (step.words.size() == 2)
+                control = &vcl::FindDialogControl(form, step.words[1]);
+            const std::string target =
+                step.words.size() == 2 ? step.words[0] + "." + step.words[1] : step.words[0];
+            if (!control->CanReceiveInput())
+                Fail(fmt::format("{} is disabled or hidden", target));
+            vcl::TPopupMenu* popup = control->ContextMenu();
+            if (!popup)
+                Fail(fmt::format("a right click on {} opens no menu", target));
+            vcl::TMenuItem& item = MenuItemIn(*popup->Items(), popup->Name(), step.path);
+            if (!item.Enabled || !item.Visible)
+                Fail(fmt::format("menu item {} is {}", JoinPath(step.path),
+                                 item.Enabled ? "hidden" : "disabled"));
+            item.Click();
         } else if (verb == "set") {
             vcl::TCustomForm& form = ShownForm(step.words[0]);
             rtl::TComponent* target = &form;
@@ -756,6 +780,13 @@ TSessionScript::TSessionScript(std::string_view text, std::string source, fs::pa
                 reader.Fail(fmt::format("expected: advance MILLISECONDS (0 to {})", kMaxAdvance));
         } else if (verb == "click") {
             step.words = reader.Dotted(rest, 2, 2, "click FORM.CONTROL");
+        } else if (verb == "popup") {
+            constexpr std::string_view form = "popup FORM[.CONTROL] ITEM[/ITEM...]";
+            const auto gap = rest.find_first_of(" \t");
+            if (gap == std::string::npos)
+                reader.Fail(fmt::format("expected: {}", form));
+            step.words = reader.Dotted(rest.substr(0, gap), 1, 2, form);
+            step.path = MenuPath(reader, rtl::Trim(rest.substr(gap)));
         } else if (verb == "set") {
             constexpr std::string_view form = "set FORM[.CONTROL].PROPERTY = VALUE";
             auto [target, value] = reader.Assignment(rest, form);

@@ -33,6 +33,7 @@ class TSessionScript {
         std::string verb;                // lower case: "open", "menu", "expect"...
         std::string kind;                // print/expect: what is printed or checked
         std::vector<std::string> words;  // names, menu path steps, dotted target parts
+        std::vector<std::string> path;   // popup: the item's path in the popup menu
         std::vector<std::string> props;  // property names (print props)
         std::string attribute;           // expect menu: caption, glyph, checked...
         std::string text;                // path, shortcut, value, or dialog answer text

@@ -214,6 +214,13 @@ TPopupMenu* TControl::PopupMenu() const {
     return dynamic_cast<TPopupMenu*>(ReferenceRoot(*this).FindComponent(name));
 }
 
+TPopupMenu* TControl::ContextMenu() const {
+    for (const TControl* c = this; c; c = c->Parent())
+        if (TPopupMenu* menu = c->PopupMenu())
+            return menu;
+    return nullptr;
+}
+
 bool TControl::SetPopupMenu(TPopupMenu* menu) {
     if (menu && (menu->Name().empty() || menu->Owner() != &ReferenceRoot(*this)))
         return false;

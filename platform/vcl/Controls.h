@@ -111,6 +111,9 @@ class TControl : public rtl::TComponent {
     // The menu a right click opens: the one the PopupMenu property names (a
     // vcl::TPopupMenu of the same owner); nullptr when none or not of that class.
     TPopupMenu* PopupMenu() const;
+    // The menu a right click on the control opens: its own, else the nearest
+    // parent's, as an unanswered right click goes up to the form.
+    TPopupMenu* ContextMenu() const;
     // Names the menu in the PopupMenu property; false when the class does not
     // publish it or the menu cannot be referenced (no name, another owner).
     bool SetPopupMenu(TPopupMenu* menu);

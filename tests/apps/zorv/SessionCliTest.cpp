@@ -207,6 +207,14 @@ TEST_F(ZorvSession, PaletteAlignsLeftSavesAndComesBackAfterItsCloseBox) {
         "expect shown F_ZORV_Align = yes\n"
         "expect same F_ZORV_Align\n"
         "expect menu ZORV/FMenuZORVAlign glyph = 8\n"
+        // A right click anywhere opens pm_opcoes; its item puts the palette on
+        // top and, chosen again, back to normal.
+        "popup F_ZORV_Align.tbtn_align_left Stay on Top\n"
+        "expect control F_ZORV_Align.FormStyle = fsStayOnTop\n"
+        "expect menu ZORV/FMenuZORVAlign glyph = 8\n"
+        "popup F_ZORV_Align mi_StayOnTop\n"
+        "expect control F_ZORV_Align.FormStyle = fsNormal\n"
+        "expect shown F_ZORV_Align = yes\n"
         // A disabled button takes no click until it is enabled.
         "set F_ZORV_Align.tbtn_relative_parent.Enabled = True\n"
         "click F_ZORV_Align.tbtn_relative_parent\n"
@@ -238,6 +246,16 @@ TEST_F(ZorvSession, PaletteAlignsLeftSavesAndComesBackAfterItsCloseBox) {
         disabled.out.substr(button + 1, disabled.out.find('\n', button + 1) - button - 1);
     EXPECT_NE(line.find("  visible=yes  enabled=no  "), std::string::npos) << line;
     EXPECT_EQ(line.substr(line.size() - 10), "  image=12") << line;
+
+    // A popup path that names nothing stops the script, naming the menu.
+    const Result missing = Session(
+        "advance 1001\n"
+        "menu ZORV/FMenuZORVAlign\n"
+        "popup F_ZORV_Align.pnl_Back Sempre visivel\n");
+    EXPECT_EQ(missing.rc, 2);
+    EXPECT_NE(missing.err.find("s.zs:3: no menu item \"Sempre visivel\" in pm_opcoes"),
+              std::string::npos)
+        << missing.err;
 
     // Unloading the package frees the palette: the instance seen before is gone.
     const Result unloaded = Session(
@@ -287,6 +305,7 @@ INSTANTIATE_TEST_SUITE_P(
         SyntaxCase{"expect menu ZORV/About colour = red", "3: unknown menu attribute \"colour\""},
         SyntaxCase{"expect shown F_X = maybe", "3: expected yes or no, found \"maybe\""},
         SyntaxCase{"click F_ZORV_Align", "3: expected: click FORM.CONTROL"},
+        SyntaxCase{"popup F_ZORV_Align", "3: expected: popup FORM[.CONTROL] ITEM[/ITEM...]"},
         SyntaxCase{"set F.C.Caption = 'open", "3: unterminated string"},
         SyntaxCase{"key Ctrl+Nothing", "3: not a shortcut: \"Ctrl+Nothing\""},
         SyntaxCase{"end", "3: \"end\" without an answer"},

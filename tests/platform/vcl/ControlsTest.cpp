@@ -454,6 +454,19 @@ TEST(Controls, ToolButtonsAndLinkLabels) {
     own->SetName("pm_own");
     EXPECT_TRUE(dialog.SetPopupMenu(own));
     EXPECT_EQ(dialog.PopupMenu(), own);
+    // A right click on a control without a menu of its own opens the nearest
+    // parent's; one with its own menu opens that.
+    auto* panel = new vcl::TPanel(&dialog);
+    panel->SetParent(&dialog);
+    auto* inner = new vcl::TButton(&dialog);
+    inner->SetParent(panel);
+    EXPECT_EQ(inner->PopupMenu(), nullptr);
+    EXPECT_EQ(inner->ContextMenu(), own);
+    auto* button_menu = new vcl::TPopupMenu(&dialog);
+    button_menu->SetName("pm_button");
+    EXPECT_TRUE(inner->SetPopupMenu(button_menu));
+    EXPECT_EQ(inner->ContextMenu(), button_menu);
+    EXPECT_EQ(panel->ContextMenu(), own);
 
     auto* link = new vcl::TLabel(&form);
     link->SetParent(&form);
