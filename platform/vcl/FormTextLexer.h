@@ -11,6 +11,7 @@
 #include <emmintrin.h>
 #endif
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -562,19 +563,29 @@ class TextLexer {
     void ParseSet(DfmValue& v) {
         v.type = DfmType::Set;
         ++pos_;  // '['
+        SetMembers([&](std::string_view member) {
+            if (v.set.empty()) {
+                // Room for as many members as commas up to "]" (within a line's length).
+                std::size_t members = 1;
+                const std::size_t scan_end = std::min(src_.size(), pos_ + 4096);
+                for (std::size_t i = pos_; i < scan_end && src_[i] != ']'; ++i)
+                    members += src_[i] == ',';
+                v.set.reserve(members);
+            }
+            form_encoding::AssignWin1252(v.set.emplace_back(), member);
+        });
+    }
+
+    // The members of a set, its '[' read: on_member(name) for each, through "]".
+    template <class OnMember>
+    void SetMembers(OnMember on_member) {
         SkipBlanks();
         if (Peek() == ']') {
             ++pos_;
             return;
         }
-        // Room for as many members as commas up to "]" (within a line's length).
-        std::size_t members = 1;
-        const std::size_t scan_end = std::min(src_.size(), pos_ + 4096);
-        for (std::size_t i = pos_; i < scan_end && src_[i] != ']'; ++i)
-            members += src_[i] == ',';
-        v.set.reserve(members);
         for (;;) {
-            form_encoding::AssignWin1252(v.set.emplace_back(), Ident("expected a set member"));
+            on_member(Ident("expected a set member"));
             SkipBlanks();
             if (Peek() == ',') {
                 ++pos_;
@@ -584,6 +595,37 @@ class TextLexer {
             Expect(']', "expected \",\" or \"]\"");
             return;
         }
+    }
+
+    // The items of a collection, its '<' read, through ">". For each item:
+    // on_item(order) (none without "[n]"), on_property(name) for each property,
+    // which reads the value, then on_item_end() at its "end".
+    template <class OnItem, class OnProperty, class OnItemEnd>
+    void CollectionItems(OnItem on_item, OnProperty on_property, OnItemEnd on_item_end) {
+        SkipBlanks();
+        while (Peek() != '>') {
+            const std::size_t at = pos_;
+            if (!IsKeyword(Ident("expected \"item\" or \">\""), "item"))
+                Fail(at, "expected \"item\" or \">\"");
+            SkipBlanks();
+            std::optional<std::int64_t> order;
+            if (Peek() == '[')
+                order = Index();
+            on_item(order);
+            for (;;) {
+                SkipBlanks();
+                const std::string_view word = Ident("expected a property or \"end\"");
+                if (!Equals()) {
+                    if (IsKeyword(word, "end"))
+                        break;
+                    Fail(pos_, "expected \"=\"");
+                }
+                on_property(word);
+            }
+            on_item_end();
+            SkipBlanks();
+        }
+        ++pos_;
     }
 
     void ParseBinary(DfmValue& v) {

@@ -164,37 +164,23 @@ class TextFormReader : TextLexer {
         CheckDepth(depth);
         v.type = DfmType::Collection;
         ++pos_;  // '<'
-        SkipBlanks();
-        while (Peek() != '>') {
-            const std::size_t at = pos_;
-            if (!IsKeyword(Ident("expected \"item\" or \">\""), "item")) {
-                Fail(at, "expected \"item\" or \">\"");
-            }
-            if (v.items.empty())
-                v.items.reserve(collection_sizes_[static_cast<std::size_t>(depth)]);
-            DfmCollectionItem& item = v.items.emplace_back();
-            SkipBlanks();
-            if (Peek() == '[')
-                item.order = Index();
-            std::vector<DfmProperty>& properties = item.properties;
-            std::size_t& count = item_counts_[static_cast<std::size_t>(depth)];
-            properties.reserve(count);
-            for (;;) {
-                SkipBlanks();
-                const std::string_view word = Ident("expected a property or \"end\"");
-                if (!Equals()) {
-                    if (IsKeyword(word, "end"))
-                        break;
-                    Fail(pos_, "expected \"=\"");
-                }
-                DfmProperty& property = properties.emplace_back();
-                form_encoding::AssignWin1252(property.name, word);
+        std::size_t& count = item_counts_[static_cast<std::size_t>(depth)];
+        std::vector<DfmProperty>* properties = nullptr;
+        CollectionItems(
+            [&](std::optional<std::int64_t> order) {
+                if (v.items.empty())
+                    v.items.reserve(collection_sizes_[static_cast<std::size_t>(depth)]);
+                DfmCollectionItem& item = v.items.emplace_back();
+                item.order = order;
+                properties = &item.properties;
+                properties->reserve(count);
+            },
+            [&](std::string_view name) {
+                DfmProperty& property = properties->emplace_back();
+                form_encoding::AssignWin1252(property.name, name);
                 ParseValue(property.value, depth);
-            }
-            count = properties.size();
-            SkipBlanks();
-        }
-        ++pos_;
+            },
+            [&] { count = properties->size(); });
         collection_sizes_[static_cast<std::size_t>(depth)] = v.items.size();
     }
 

@@ -119,26 +119,9 @@ class TextToBinary : TextLexer {
     void Set() {
         w_.Byte(static_cast<unsigned>(DfmType::Set));
         ++pos_;  // '['
-        SkipBlanks();
-        if (Peek() == ']') {
-            ++pos_;
-            w_.Byte(0);
-            return;
-        }
-        for (;;) {
-            // The member's bytes as they stand: the binary form keeps them so.
-            const std::string_view member = Ident("expected a set member");
-            w_.ShortBytesFrom(member, Readable(member));
-            SkipBlanks();
-            if (Peek() == ',') {
-                ++pos_;
-                SkipBlanks();
-                continue;
-            }
-            Expect(']', "expected \",\" or \"]\"");
-            w_.Byte(0);
-            return;
-        }
+        // The members' bytes as they stand: the binary form keeps them so.
+        SetMembers([&](std::string_view member) { w_.ShortBytesFrom(member, Readable(member)); });
+        w_.Byte(0);
     }
 
     void Value(int depth) {
@@ -206,31 +189,17 @@ class TextToBinary : TextLexer {
         CheckDepth(depth);
         w_.Byte(static_cast<unsigned>(DfmType::Collection));
         ++pos_;  // '<'
-        SkipBlanks();
-        while (Peek() != '>') {
-            const std::size_t at = pos_;
-            if (!IsKeyword(Ident("expected \"item\" or \">\""), "item")) {
-                Fail(at, "expected \"item\" or \">\"");
-            }
-            SkipBlanks();
-            if (Peek() == '[')
-                w_.Integer(Index(), DfmType::Int8);
-            w_.Byte(static_cast<unsigned>(DfmType::List));
-            for (;;) {
-                SkipBlanks();
-                const std::string_view word = Ident("expected a property or \"end\"");
-                if (!Equals()) {
-                    if (IsKeyword(word, "end"))
-                        break;
-                    Fail(pos_, "expected \"=\"");
-                }
-                w_.ShortBytesFrom(word, Readable(word));
+        CollectionItems(
+            [&](std::optional<std::int64_t> order) {
+                if (order)
+                    w_.Integer(*order, DfmType::Int8);
+                w_.Byte(static_cast<unsigned>(DfmType::List));
+            },
+            [&](std::string_view name) {
+                w_.ShortBytesFrom(name, Readable(name));
                 Value(depth);
-            }
-            w_.Byte(0);
-            SkipBlanks();
-        }
-        ++pos_;
+            },
+            [&] { w_.Byte(0); });
         w_.Byte(0);
     }
 
