@@ -12,6 +12,7 @@
 #include "platform/vcl/Mask.h"
 #include "platform/vcl/StdCtrls.h"
 #include "services/U_ZORV_Func.h"
+#include "tests/support/ListDataSet.h"
 
 using namespace U_ZORV_Func;
 
@@ -58,24 +59,9 @@ class FilterForm : public ::testing::Test {
     }
     // The lookup's list: numeric keys 1 and 2.
     void MakeList() {
-        cds = new db::TClientDataSet(&form);
-        cds->SetName("cds_Lista");
+        cds = zorvtest::MakeCodeNameList(&form, {{1, "Item 1"}, {2, "Item 2"}});
         ds = new vcl::TDataSource(&form);
         ds->SetName("ds_Lista");
-        db::FieldDef code;
-        code.name = "CODE";
-        code.xml_type = "i4";
-        db::FieldDef name;
-        name.name = "NAME";
-        name.width = 20;
-        cds->FieldDefs() = {code, name};
-        cds->CreateDataSet();
-        for (int c : {1, 2}) {
-            cds->Append();
-            cds->FieldByName("CODE").SetAsInteger(c);
-            cds->FieldByName("NAME").SetAsString("Item " + std::to_string(c));
-            cds->Post();
-        }
         ds->SetDataSet(cds);
     }
     vcl::TForm form{nullptr};

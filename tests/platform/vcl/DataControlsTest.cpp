@@ -14,6 +14,7 @@
 #include "platform/vcl/FormFile.h"
 #include "platform/vcl/FormStreaming.h"
 #include "platform/vcl/Forms.h"
+#include "tests/support/ListDataSet.h"
 
 using ::testing::ElementsAre;
 
@@ -23,28 +24,12 @@ using Rows = std::vector<std::vector<std::string>>;
 
 struct DataControls : ::testing::Test {
     vcl::TForm form{nullptr};
-    db::TClientDataSet* cds = new db::TClientDataSet(&form);
+    db::TClientDataSet* cds =
+        zorvtest::MakeCodeNameList(&form, {{1, "One"}, {2, "Two"}, {3, "Three"}});
     vcl::TDataSource* ds = new vcl::TDataSource(&form);
 
     void SetUp() override {
-        cds->SetName("cds_Lista");
         ds->SetName("ds_Lista");
-        db::FieldDef code;
-        code.name = "CODE";
-        code.xml_type = "i4";
-        db::FieldDef name;
-        name.name = "NAME";
-        name.width = 20;
-        cds->FieldDefs() = {code, name};
-        cds->CreateDataSet();
-        for (const auto& [c, n] :
-             std::vector<std::pair<int, const char*>>{{1, "One"}, {2, "Two"}, {3, "Three"}}) {
-            cds->Append();
-            cds->FieldByName("CODE").SetAsInteger(c);
-            cds->FieldByName("NAME").SetAsString(n);
-            cds->Post();
-        }
-        cds->First();
         ds->SetDataSet(cds);
     }
 };
