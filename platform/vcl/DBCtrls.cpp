@@ -52,37 +52,6 @@ void TFieldDataLink::Write(const std::string& text) {
     WriteValue(rtl::Variant(text));
 }
 
-// --- TDBEdit ---------------------------------------------------------------------------
-
-TDBEdit::TDBEdit(rtl::TComponent* owner, std::string class_name)
-    : TCustomMaskEdit(owner, std::move(class_name)), data_(*this, [this] {
-          if (!HasState(rtl::csDestroying))
-              PropertyChanged("Text");
-      }) {}
-
-std::string TDBEdit::Text() const {
-    if (!data_.Field())
-        return TCustomMaskEdit::Text();
-    return data_.Text();
-}
-
-void TDBEdit::SetText(const std::string& text) {
-    if (!data_.Field()) {
-        TCustomMaskEdit::SetText(text);
-        return;
-    }
-    if (Text() == text)
-        return;
-    data_.Write(text);
-    Changed();
-}
-
-void TDBEdit::Notification(rtl::TComponent* component, rtl::TOperation operation) {
-    TCustomMaskEdit::Notification(component, operation);
-    if (operation == rtl::TOperation::opRemove)
-        data_.Link().Removed(component);
-}
-
 // --- TDBComboBox ---------------------------------------------------------------------------
 
 TDBComboBox::TDBComboBox(rtl::TComponent* owner, std::string class_name)
@@ -107,37 +76,6 @@ void TDBComboBox::PickItem(int index) {
 
 void TDBComboBox::Notification(rtl::TComponent* component, rtl::TOperation operation) {
     TCustomComboBox::Notification(component, operation);
-    if (operation == rtl::TOperation::opRemove)
-        data_.Link().Removed(component);
-}
-
-// --- TDBRichEdit ---------------------------------------------------------------------------
-
-TDBRichEdit::TDBRichEdit(rtl::TComponent* owner, std::string class_name)
-    : TCustomMemo(owner, std::move(class_name)), data_(*this, [this] {
-          if (!HasState(rtl::csDestroying))
-              PropertyChanged("Text");
-      }) {}
-
-std::string TDBRichEdit::Text() const {
-    if (!data_.Field())
-        return TCustomMemo::Text();
-    return data_.Text();
-}
-
-void TDBRichEdit::SetText(const std::string& text) {
-    if (!data_.Field()) {
-        TCustomMemo::SetText(text);
-        return;
-    }
-    if (Text() == text)
-        return;
-    data_.Write(text);
-    Changed();
-}
-
-void TDBRichEdit::Notification(rtl::TComponent* component, rtl::TOperation operation) {
-    TCustomMemo::Notification(component, operation);
     if (operation == rtl::TOperation::opRemove)
         data_.Link().Removed(component);
 }

@@ -4,6 +4,7 @@
 // (putting the dataset in edit mode when its source allows).
 
 #include <string>
+#include <utility>
 
 #include "platform/rtl/Variant.h"
 #include "platform/vcl/DataSource.h"
@@ -34,21 +35,46 @@ class TFieldDataLink {
     TDataLink link_;
 };
 
-class TDBEdit : public TCustomMaskEdit {
+// A single-field text control: the field's text while bound to an open
+// dataset, its own otherwise; a change of text goes to the field.
+template <class Base>
+class TDBTextControl : public Base {
   public:
-    explicit TDBEdit(rtl::TComponent* owner, std::string class_name = "TDBEdit");
+    TDBTextControl(rtl::TComponent* owner, std::string class_name)
+        : Base(owner, std::move(class_name)), data_(*this, [this] {
+              if (!this->HasState(rtl::csDestroying))
+                  this->PropertyChanged("Text");
+          }) {}
     TDataSource* DataSource() const { return data_.Link().DataSource(); }
     void SetDataSource(TDataSource* source) { data_.Link().SetDataSource(source); }
-    std::string DataField() const { return StrProp("DataField"); }
-    void SetDataField(const std::string& name) { SetStrProp("DataField", name); }
+    std::string DataField() const { return this->StrProp("DataField"); }
+    void SetDataField(const std::string& name) { this->SetStrProp("DataField", name); }
     db::TField* Field() const { return data_.Field(); }
-    // The field's text while bound to an open dataset; the edit's own otherwise.
-    std::string Text() const override;
-    void SetText(const std::string& text) override;
-    void Notification(rtl::TComponent* component, rtl::TOperation operation) override;
+    std::string Text() const override { return data_.Field() ? data_.Text() : Base::Text(); }
+    void SetText(const std::string& text) override {
+        if (!data_.Field()) {
+            Base::SetText(text);
+            return;
+        }
+        if (Text() == text)
+            return;
+        data_.Write(text);
+        this->Changed();
+    }
+    void Notification(rtl::TComponent* component, rtl::TOperation operation) override {
+        Base::Notification(component, operation);
+        if (operation == rtl::TOperation::opRemove)
+            data_.Link().Removed(component);
+    }
 
   private:
     TFieldDataLink data_;
+};
+
+class TDBEdit : public TDBTextControl<TCustomMaskEdit> {
+  public:
+    explicit TDBEdit(rtl::TComponent* owner, std::string class_name = "TDBEdit")
+        : TDBTextControl(owner, std::move(class_name)) {}
 };
 
 class TDBComboBox : public TCustomComboBox {
@@ -68,19 +94,10 @@ class TDBComboBox : public TCustomComboBox {
     TFieldDataLink data_;
 };
 
-class TDBRichEdit : public TCustomMemo {
+class TDBRichEdit : public TDBTextControl<TCustomMemo> {
   public:
-    explicit TDBRichEdit(rtl::TComponent* owner, std::string class_name = "TDBRichEdit");
-    TDataSource* DataSource() const { return data_.Link().DataSource(); }
-    void SetDataSource(TDataSource* source) { data_.Link().SetDataSource(source); }
-    std::string DataField() const { return StrProp("DataField"); }
-    void SetDataField(const std::string& name) { SetStrProp("DataField", name); }
-    std::string Text() const override;
-    void SetText(const std::string& text) override;
-    void Notification(rtl::TComponent* component, rtl::TOperation operation) override;
-
-  private:
-    TFieldDataLink data_;
+    explicit TDBRichEdit(rtl::TComponent* owner, std::string class_name = "TDBRichEdit")
+        : TDBTextControl(owner, std::move(class_name)) {}
 };
 
 // A combo box whose list is ListField of the records of ListSource's
